@@ -1,0 +1,106 @@
+// Benchmarks of the puzzle core: building the word set, membership tests, judging a word.
+#include "game/core/Catalogue.h"
+#include "game/core/EmbeddedWordList.h"
+#include "game/core/PuzzleRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace lexorb;
+
+std::vector<std::string> listWords()
+{
+    std::vector<std::string> words;
+    std::string_view text = content::embeddedWordList();
+    for (std::size_t start = 0; start < text.size();) {
+        auto end = text.find('\n', start);
+        words.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// The text is handed over as the fetch hands it: moved in, so the copy made here is not timed.
+void dictionaryBuild(benchmark::State& state)
+{
+    std::string const text(content::embeddedWordList());
+    std::size_t memory = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = text;
+        state.ResumeTiming();
+        auto set = WordSet::fromText(std::move(copy));
+        benchmark::DoNotOptimize(set);
+        memory = set.value().memoryBytes();
+    }
+    state.counters["set_bytes"] = static_cast<double>(memory);
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(dictionaryBuild)->Unit(benchmark::kMicrosecond);
+
+void isWordHit(benchmark::State& state)
+{
+    Dictionary dictionary;
+    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    auto words = listWords();
+    // A shuffled order, so the probes do not walk the text in sequence.
+    std::vector<std::string> queries;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        queries.push_back(words[(i * 7919) % words.size()]);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dictionary.isWord(queries[next]));
+        next = next + 1 == queries.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(isWordHit);
+
+void isWordMiss(benchmark::State& state)
+{
+    Dictionary dictionary;
+    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    auto words = listWords();
+    std::vector<std::string> queries;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word = words[(i * 7919) % words.size()];
+        word.back() = word.back() == 'q' ? 'x' : 'q';   // near misses mostly
+        if (!dictionary.isWord(word))
+            queries.push_back(word);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dictionary.isWord(queries[next]));
+        next = next + 1 == queries.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(isWordMiss);
+
+// Judging words on a seven-letter level: a crossword word already found, a bonus word already
+// collected, and a wheel anagram that is no word (the dictionary is asked each time).
+void tryOnSevenLetterLevel(benchmark::State& state)
+{
+    Dictionary dictionary;
+    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    PuzzleDef def = *level(250);
+    PuzzleRun run(def, dictionary);
+    botSolve(run);
+    std::vector<std::string> submissions { std::string(def.w.back().word), std::string(def.l), "zzzzzzz" };
+    for (auto const& word : listWords())
+        if (run.canMake(word) && run.tryWord(word) == Verdict::Bonus) {
+            submissions.push_back(word);
+            break;
+        }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run.tryWord(submissions[next]));
+        next = next + 1 == submissions.size() ? 0 : next + 1;
+    }
+    state.SetLabel("level 251, " + std::to_string(def.l.size()) + " letters");
+}
+BENCHMARK(tryOnSevenLetterLevel);
+
+}
