@@ -14,6 +14,11 @@ struct Error {
     bool operator==(Error const&) const = default;
 };
 
+// The value of a Result<Ok>: the call did what it was asked and has nothing to hand back.
+struct Ok {
+    bool operator==(Ok const&) const = default;
+};
+
 template<typename T>
 class [[nodiscard]] Result {
 public:

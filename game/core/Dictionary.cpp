@@ -16,26 +16,30 @@ ReadySignal& Dictionary::loadDictionary(AssetSource& assets, std::string_view as
     m_state->started = true;
     std::weak_ptr<State> weakState = m_state;
     assets.readText(assetPath, [weakState](Result<std::string> text) {
-        if (auto state = weakState.lock())
-            finish(*state, std::move(text));
+        auto state = weakState.lock();
+        if (!state)
+            return;
+        if (text)
+            publish(*state, text.value());
+        state->ready.complete();
     });
     return m_state->ready;
 }
 
-void Dictionary::loadFromText(std::string text)
+void Dictionary::loadFromText(std::string_view text)
 {
     m_state->started = true;
-    finish(*m_state, std::move(text));
+    publish(*m_state, text);
+    m_state->ready.complete();
 }
 
-void Dictionary::finish(State& state, Result<std::string> text)
+void Dictionary::publish(State& state, std::string_view text)
 {
-    if (text && !state.words) {
-        auto words = WordSet::fromText(std::move(text).value());
-        if (words)
-            state.words = std::make_unique<WordSet const>(std::move(words).value());
-    }
-    state.ready.complete();
+    if (state.words)
+        return;   // loaded already; it never changes afterwards
+    auto words = WordSet::fromText(text);
+    if (words)
+        state.words = std::make_unique<WordSet const>(std::move(words).value());
 }
 
 }

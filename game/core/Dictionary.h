@@ -27,7 +27,7 @@ public:
     bool isWord(std::string_view word) const { return m_state->words && m_state->words->contains(word); }
 
     // Publishes a list built from text at hand (tests, tools, a host that embeds the list).
-    void loadFromText(std::string text);
+    void loadFromText(std::string_view text);
 
     WordSet const* words() const { return m_state->words.get(); }
 
@@ -38,7 +38,7 @@ private:
         ReadySignal ready;
         bool started { false };
     };
-    static void finish(State&, Result<std::string>);
+    static void publish(State&, std::string_view text);
 
     std::shared_ptr<State> m_state;
 };

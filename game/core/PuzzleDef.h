@@ -26,7 +26,7 @@ struct PuzzleDef {
 
     bool operator==(PuzzleDef const& other) const
     {
-        return l == other.l && b == other.b && std::ranges::equal(w, other.w);
+        return l == other.l && b == other.b && std::equal(w.begin(), w.end(), other.w.begin(), other.w.end());
     }
 };
 

@@ -31,6 +31,12 @@ std::size_t characterCount(std::string_view utf8)
     return count;
 }
 
+template<typename Cells>
+auto findCell(Cells& cells, CellKey const& key)
+{
+    return std::find_if(cells.begin(), cells.end(), [&](auto const& cell) { return cell.first == key; });
+}
+
 }
 
 CellKey cellKey(int column, int row)
@@ -52,7 +58,7 @@ PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
             CellKey key = cellKey(column, row);
             slot.cells.push_back(key);
             // A crossing keeps the cell's first place in the order; the tables guarantee equal letters.
-            auto existing = std::ranges::find(m_cells, key, &std::pair<CellKey, char>::first);
+            auto existing = findCell(m_cells, key);
             if (existing == m_cells.end())
                 m_cells.emplace_back(key, placement.word[a]);
             else
@@ -66,12 +72,12 @@ PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
 
 int PuzzleRun::left() const
 {
-    return static_cast<int>(std::ranges::count_if(m_slots, [&](Slot const& slot) { return !m_found.contains(slot.word); }));
+    return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [&](Slot const& slot) { return !m_found.contains(slot.word); }));
 }
 
 std::optional<char> PuzzleRun::letterAt(CellKey const& key) const
 {
-    auto cell = std::ranges::find(m_cells, key, &std::pair<CellKey, char>::first);
+    auto cell = findCell(m_cells, key);
     if (cell == m_cells.end())
         return std::nullopt;
     return cell->second;
@@ -91,7 +97,7 @@ bool PuzzleRun::canMake(std::string_view word) const
 
 Slot const* PuzzleRun::slotWithWord(std::string_view word) const
 {
-    auto slot = std::ranges::find(m_slots, word, &Slot::word);
+    auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](Slot const& s) { return s.word == word; });
     return slot == m_slots.end() ? nullptr : &*slot;
 }
 
@@ -129,7 +135,7 @@ void PuzzleRun::complete()
     for (Slot const& slot : m_slots) {
         if (m_found.contains(slot.word))
             continue;
-        if (std::ranges::all_of(slot.cells, [&](CellKey const& key) { return m_shown.contains(key); }))
+        if (std::all_of(slot.cells.begin(), slot.cells.end(), [&](CellKey const& key) { return m_shown.contains(key); }))
             m_found.add(slot.word);
     }
 }
@@ -144,10 +150,10 @@ std::optional<CellKey> PuzzleRun::hintLetter()
         return std::nullopt;
 
     auto hiddenCount = [&](Slot const* slot) {
-        return std::ranges::count_if(slot->cells, [&](CellKey const& key) { return !m_shown.contains(key); });
+        return std::count_if(slot->cells.begin(), slot->cells.end(), [&](CellKey const& key) { return !m_shown.contains(key); });
     };
     // Closest to completion first, then the shortest; equals keep slot order.
-    std::ranges::stable_sort(open, [&](Slot const* a, Slot const* b) {
+    std::stable_sort(open.begin(), open.end(), [&](Slot const* a, Slot const* b) {
         auto hiddenA = hiddenCount(a);
         auto hiddenB = hiddenCount(b);
         if (hiddenA != hiddenB)
@@ -174,7 +180,7 @@ std::optional<Slot> PuzzleRun::hintWord()
             open.push_back(&slot);
     if (open.empty())
         return std::nullopt;
-    std::ranges::stable_sort(open, [](Slot const* a, Slot const* b) { return a->word.size() < b->word.size(); });
+    std::stable_sort(open.begin(), open.end(), [](Slot const* a, Slot const* b) { return a->word.size() < b->word.size(); });
     reveal(*open.front());
     return *open.front();
 }

@@ -1,6 +1,5 @@
 #include "game/core/WordSet.h"
 
-#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +8,10 @@ namespace lexorb {
 namespace {
 
 constexpr char lineFeed = '\n';
+constexpr std::size_t inlineLength = 7;
+constexpr std::uint64_t longMarker = std::uint64_t { 0x80 } << 56;
+constexpr std::uint64_t offsetMask = 0xffff'ffffull;
+constexpr std::uint64_t tagMask = 0x00ff'ffff'0000'0000ull;
 
 std::uint64_t mix(std::uint64_t x)
 {
@@ -19,8 +22,17 @@ std::uint64_t mix(std::uint64_t x)
     return x;
 }
 
-// Eight bytes at a time: a word of the list is hashed in a single round.
-std::uint64_t hashWord(std::string_view word)
+// The bytes of a short word with its length in the top byte: never 0, and never a long slot.
+std::uint64_t packed(std::string_view word)
+{
+    // Byte by byte rather than a memcpy of variable size, which would be a library call on the hot path.
+    std::uint64_t value = static_cast<std::uint64_t>(word.size()) << 56;
+    for (std::size_t at = 0; at < word.size(); ++at)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[at])) << (8 * at);
+    return value;
+}
+
+std::uint64_t hashLong(std::string_view word)
 {
     std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ word.size();
     std::size_t at = 0;
@@ -36,94 +48,94 @@ std::uint64_t hashWord(std::string_view word)
 
 }
 
-Result<WordSet> WordSet::fromText(std::string text)
+Result<WordSet> WordSet::fromText(std::string_view text)
 {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max())
         return Error { "word list too large" };
 
-    std::size_t pieces = 0;
+    std::size_t pieces = 1;   // the text after the last line feed, if any
     for (char const* at = text.data(); (at = static_cast<char const*>(std::memchr(at, lineFeed, text.data() + text.size() - at))); ++at)
         ++pieces;
-    ++pieces;   // the text after the last line feed, if any
 
     WordSet set;
-    // At most four fifths full, so a miss ends after a few probes.
-    std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(16, pieces + pieces / 4 + 1));
-    set.m_slots.assign(slotCount, 0);
-    set.m_mask = slotCount - 1;
-    set.m_offsetBits = static_cast<unsigned>(std::bit_width(text.size()));
-    set.m_text = std::move(text);
+    // Two thirds full at most: a miss ends within a cache line or two.
+    set.m_slots.assign(pieces + pieces / 2 + 16, 0);
 
-    std::string_view all = set.m_text;
     std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(lineFeed, start);
+    while (start < text.size()) {
+        std::size_t end = text.find(lineFeed, start);
         if (end == std::string_view::npos)
-            end = all.size();
-        if (end > start && set.insert(start, end - start))
+            end = text.size();
+        if (end > start && set.insert(text.substr(start, end - start)))
             ++set.m_count;
         start = end + 1;
     }
     return set;
 }
 
-std::uint32_t WordSet::tagOf(std::uint64_t hash) const
+std::size_t WordSet::firstIndex(std::uint64_t hash) const
 {
-    unsigned tagBits = 32 - m_offsetBits;
-    return tagBits == 0 ? 0 : static_cast<std::uint32_t>(hash >> (64 - tagBits));
+    // Maps the hash onto the table without a division (the table size is not a power of two).
+    return static_cast<std::size_t>(((hash >> 32) * m_slots.size()) >> 32);
 }
 
-std::uint32_t WordSet::slotFor(std::size_t offset, std::uint64_t hash) const
+std::uint64_t WordSet::longSlot(std::uint64_t hash, std::size_t offset) const
 {
-    std::uint64_t tagged = static_cast<std::uint64_t>(tagOf(hash)) << m_offsetBits;
-    return static_cast<std::uint32_t>(tagged | (offset + 1));
+    return longMarker | (hash & tagMask) | offset;
 }
 
-std::string_view WordSet::pieceAt(std::uint32_t slot) const
+bool WordSet::longSlotHolds(std::uint64_t slot, std::uint64_t hash, std::string_view word) const
 {
-    std::uint64_t offsetMask = (std::uint64_t { 1 } << m_offsetBits) - 1;
-    std::size_t offset = static_cast<std::size_t>((slot & offsetMask) - 1);
-    std::size_t end = m_text.find(lineFeed, offset);
-    if (end == std::string::npos)
-        end = m_text.size();
-    return std::string_view(m_text).substr(offset, end - offset);
+    if ((slot & ~offsetMask) != (longMarker | (hash & tagMask)))
+        return false;
+    std::size_t offset = static_cast<std::size_t>(slot & offsetMask);
+    return m_longPieces.compare(offset, word.size(), word) == 0 && m_longPieces[offset + word.size()] == lineFeed;
 }
 
-bool WordSet::insert(std::size_t offset, std::size_t length)
+bool WordSet::insert(std::string_view piece)
 {
-    std::string_view word = std::string_view(m_text).substr(offset, length);
-    std::uint64_t hash = hashWord(word);
-    std::uint32_t tag = tagOf(hash);
-    for (std::size_t index = hash & m_mask;; index = (index + 1) & m_mask) {
-        std::uint32_t slot = m_slots[index];
+    bool isShort = piece.size() <= inlineLength;
+    std::uint64_t key = isShort ? packed(piece) : 0;
+    std::uint64_t hash = isShort ? mix(key) : hashLong(piece);
+    for (std::size_t index = firstIndex(hash);; index = index + 1 == m_slots.size() ? 0 : index + 1) {
+        std::uint64_t slot = m_slots[index];
         if (slot == 0) {
-            m_slots[index] = slotFor(offset, hash);
+            if (isShort) {
+                m_slots[index] = key;
+            } else {
+                m_slots[index] = longSlot(hash, m_longPieces.size());
+                m_longPieces.append(piece).push_back(lineFeed);
+            }
             return true;
         }
-        if ((static_cast<std::uint64_t>(slot) >> m_offsetBits) == tag && pieceAt(slot) == word)
+        if (isShort ? slot == key : longSlotHolds(slot, hash, piece))
             return false;   // a repeated line adds nothing
     }
 }
 
 bool WordSet::contains(std::string_view word) const
 {
-    // No piece is empty or holds a line feed; checking here also keeps a query from matching across
-    // the end of a piece.
-    if (word.empty() || m_count == 0 || word.find(lineFeed) != std::string_view::npos)
+    // No piece is empty or holds a line feed.
+    if (word.empty() || m_count == 0)
         return false;
-    std::uint64_t hash = hashWord(word);
-    std::uint32_t tag = tagOf(hash);
-    std::uint64_t offsetMask = (std::uint64_t { 1 } << m_offsetBits) - 1;
-    for (std::size_t index = hash & m_mask;; index = (index + 1) & m_mask) {
-        std::uint32_t slot = m_slots[index];
+    if (word.size() <= inlineLength) {
+        std::uint64_t key = packed(word);
+        for (std::size_t index = firstIndex(mix(key));; index = index + 1 == m_slots.size() ? 0 : index + 1) {
+            std::uint64_t slot = m_slots[index];
+            if (slot == key)
+                return true;
+            if (slot == 0)
+                return false;
+        }
+    }
+    if (word.find(lineFeed) != std::string_view::npos)
+        return false;
+    std::uint64_t hash = hashLong(word);
+    for (std::size_t index = firstIndex(hash);; index = index + 1 == m_slots.size() ? 0 : index + 1) {
+        std::uint64_t slot = m_slots[index];
         if (slot == 0)
             return false;
-        if ((static_cast<std::uint64_t>(slot) >> m_offsetBits) != tag)
-            continue;
-        std::size_t offset = static_cast<std::size_t>((slot & offsetMask) - 1);
-        std::size_t end = offset + word.size();
-        if (end <= m_text.size() && std::memcmp(m_text.data() + offset, word.data(), word.size()) == 0
-            && (end == m_text.size() || m_text[end] == lineFeed))
+        if (longSlotHolds(slot, hash, word))
             return true;
     }
 }

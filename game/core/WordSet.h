@@ -1,7 +1,9 @@
 // WordSet: the words of a word-list text, for exact membership tests. Immutable once built.
 //
-// It keeps the text itself and an open-addressing table of 32-bit slots pointing into it, so the
-// whole set costs little more than the text (the list is 51,552 words in 364,753 bytes).
+// Built for a list of short words (51,552 words of 3 to 7 letters): a word of up to seven bytes is
+// packed into its 64-bit slot whole, so a lookup is one probe sequence over one array and the text is
+// not kept. Longer pieces, which the shipped list does not have but any text may, are kept aside and
+// found through a hash tag and an offset.
 #pragma once
 
 #include "platform/Result.h"
@@ -17,28 +19,24 @@ class WordSet {
 public:
     // The pieces of `text` between line feeds become the words; empty pieces are dropped and nothing
     // is trimmed or case-folded (a carriage return stays part of its word). Fails only for a text of
-    // 4 GiB or more, which the 32-bit slots cannot address.
-    static Result<WordSet> fromText(std::string text);
+    // 4 GiB or more, which the 32-bit offsets cannot address.
+    static Result<WordSet> fromText(std::string_view text);
 
     WordSet() = default;
 
     bool contains(std::string_view word) const;
     std::size_t size() const { return m_count; }
-    // The text plus the table: what the set holds on to.
-    std::size_t memoryBytes() const { return m_text.capacity() + m_slots.capacity() * sizeof(std::uint32_t); }
+    // What the set holds on to: the slot table and the long pieces.
+    std::size_t memoryBytes() const { return m_slots.capacity() * sizeof(std::uint64_t) + m_longPieces.capacity(); }
 
 private:
-    // A slot holds the piece's offset + 1 in its low m_offsetBits bits (0 marks an empty slot) and the
-    // top bits of the piece's hash above them, so most probes are settled without touching the text.
-    std::uint32_t slotFor(std::size_t offset, std::uint64_t hash) const;
-    std::uint32_t tagOf(std::uint64_t hash) const;
-    std::string_view pieceAt(std::uint32_t slot) const;
-    bool insert(std::size_t offset, std::size_t length);
+    bool insert(std::string_view piece);
+    std::size_t firstIndex(std::uint64_t hash) const;
+    std::uint64_t longSlot(std::uint64_t hash, std::size_t offset) const;
+    bool longSlotHolds(std::uint64_t slot, std::uint64_t hash, std::string_view word) const;
 
-    std::string m_text;
-    std::vector<std::uint32_t> m_slots;
-    std::size_t m_mask { 0 };
-    unsigned m_offsetBits { 0 };
+    std::vector<std::uint64_t> m_slots;   // 0 marks an empty slot
+    std::string m_longPieces;             // pieces of more than seven bytes, each followed by a line feed
     std::size_t m_count { 0 };
 };
 

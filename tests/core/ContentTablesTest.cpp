@@ -46,7 +46,7 @@ protected:
             s_words.emplace_back(text.substr(start, end - start));
             start = end + 1;
         }
-        s_dictionary.loadFromText(std::string(text));
+        s_dictionary.loadFromText(text);
     }
 
     static std::vector<std::string> s_words;
@@ -103,8 +103,8 @@ TEST_F(ContentTables, EveryRowKeepsTheInvariants)
             for (bool grew = true; grew;) {
                 grew = false;
                 for (std::size_t i = 0; i < def.w.size(); ++i) {
-                    bool joins = !reached.contains(i) && std::ranges::any_of(reached, [&](std::size_t j) {
-                        return std::ranges::any_of(cellsOf[i], [&](auto const& cell) { return cellsOf[j].contains(cell); });
+                    bool joins = !reached.contains(i) && std::any_of(reached.begin(), reached.end(), [&](std::size_t j) {
+                        return std::any_of(cellsOf[i].begin(), cellsOf[i].end(), [&](auto const& cell) { return cellsOf[j].contains(cell); });
                     });
                     if (joins)
                         grew = reached.insert(i).second;

@@ -199,7 +199,7 @@ TEST(PuzzleRun, ShuffleSurvivesAFaultySource)
         PuzzleRun run(levelSix, dictionary);
         run.shuffle(source);
         std::string sorted = run.letters();
-        std::ranges::sort(sorted);
+        std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, "aelr") << bad;
     }
 }

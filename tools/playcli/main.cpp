@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     }
 
     Dictionary dictionary;
-    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    dictionary.loadFromText(content::embeddedWordList());
     SeededRandomSource random(static_cast<std::uint64_t>(msOf(SystemClock {}.now())));
     PuzzleRun run(*def, dictionary);
 

@@ -24,16 +24,12 @@ std::vector<std::string> listWords()
     return words;
 }
 
-// The text is handed over as the fetch hands it: moved in, so the copy made here is not timed.
 void dictionaryBuild(benchmark::State& state)
 {
     std::string const text(content::embeddedWordList());
     std::size_t memory = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        std::string copy = text;
-        state.ResumeTiming();
-        auto set = WordSet::fromText(std::move(copy));
+        auto set = WordSet::fromText(text);
         benchmark::DoNotOptimize(set);
         memory = set.value().memoryBytes();
     }
@@ -45,7 +41,7 @@ BENCHMARK(dictionaryBuild)->Unit(benchmark::kMicrosecond);
 void isWordHit(benchmark::State& state)
 {
     Dictionary dictionary;
-    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    dictionary.loadFromText(content::embeddedWordList());
     auto words = listWords();
     // A shuffled order, so the probes do not walk the text in sequence.
     std::vector<std::string> queries;
@@ -62,7 +58,7 @@ BENCHMARK(isWordHit);
 void isWordMiss(benchmark::State& state)
 {
     Dictionary dictionary;
-    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    dictionary.loadFromText(content::embeddedWordList());
     auto words = listWords();
     std::vector<std::string> queries;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -84,7 +80,7 @@ BENCHMARK(isWordMiss);
 void tryOnSevenLetterLevel(benchmark::State& state)
 {
     Dictionary dictionary;
-    dictionary.loadFromText(std::string(content::embeddedWordList()));
+    dictionary.loadFromText(content::embeddedWordList());
     PuzzleDef def = *level(250);
     PuzzleRun run(def, dictionary);
     botSolve(run);
