@@ -1,16 +1,17 @@
-// ChapterTheme: the name and colours a chapter's levels are shown with.
+// ChapterTheme: the name and colours a chapter's levels are shown with. Owned texts, because looks
+// the player equips replace the colours with ones that arrive at run time.
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <string>
 
 namespace lexorb {
 
 struct ChapterTheme {
-    std::string_view name;
-    std::array<std::string_view, 2> sky;   // top colour, lower colour of the sky gradient
-    std::string_view hill;
-    std::string_view accent;               // tile letters, swipe line, selected wheel letters
+    std::string name;
+    std::array<std::string, 2> sky;   // top colour, lower colour of the sky gradient
+    std::string hill;
+    std::string accent;               // tile letters, swipe line, selected wheel letters
 
     bool operator==(ChapterTheme const&) const = default;
 };

@@ -1,0 +1,55 @@
+// BoardView: the playing surface — grid and wheel geometry, hit tests, the swipe path and the
+// animations. The game controller reaches the board only through these operations.
+#pragma once
+
+#include "game/core/ChapterTheme.h"
+#include "game/core/PuzzleRun.h"
+#include "platform/DrawingContext.h"
+#include "platform/GameWindow.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexorb {
+
+class BoardView {
+public:
+    virtual ~BoardView() = default;
+
+    // Sizes are logical units; `ratio` is the backing store's pixels per unit (at most 2).
+    virtual void layout(double width, double height, double ratio) = 0;
+    // `run` may be null (menus show the themed background only). The run must outlive its time on
+    // the board: the controller replaces it before dropping it.
+    virtual void setRun(PuzzleRun const* run, ChapterTheme const& theme) = 0;
+    // Replaces the colours in use without restarting the board.
+    virtual void setTheme(ChapterTheme const& theme) = 0;
+    // The face colour of tiles and unselected letters.
+    virtual void setFace(std::string const& colour) = 0;
+    // Recomputes the letter positions from the run's current letter order.
+    virtual void placeLetters() = 0;
+
+    // The letter whose disc, enlarged by `factor`, holds the point; -1 for none.
+    virtual int letterAt(double x, double y, double factor) const = 0;
+    virtual Point letterPos(int index) const = 0;
+    // The letters along the path, joined; empty without a run.
+    virtual std::string word() const = 0;
+    virtual std::vector<int>& path() = 0;
+    virtual void setPointer(std::optional<Point>) = 0;
+    // Where bonus words fly to: the centre of the HUD's jar button.
+    virtual void setJar(Point) = 0;
+
+    // Draws one frame; `step` is the seconds since the last one.
+    virtual void render(DrawingContext&, double step) = 0;
+    virtual void cellShown(CellKey const&) = 0;
+    virtual void wordFound(std::vector<CellKey> const& cells) = 0;
+    virtual void again(std::vector<CellKey> const& cells) = 0;
+    virtual void bonus(std::string const& word) = 0;
+    virtual void nope(std::string const& word) = 0;
+    // The acknowledgement bubble over the wheel: a word, for `seconds`, in a colour.
+    virtual void acknowledge(std::string const& word, double seconds, std::string const& colour) = 0;
+    // The shuffle pulse, 0 to 1.
+    virtual void setSpin(double) = 0;
+};
+
+}

@@ -1,0 +1,310 @@
+// GameController, part two: moves — submitting words, hints, shuffle, the jar, the win — and the
+// pointer and key input that makes them.
+#include "game/core/GameController.h"
+
+#include "game/core/Catalogue.h"
+#include "game/core/DayKey.h"
+
+#include <algorithm>
+
+namespace lexorb {
+
+namespace {
+
+constexpr double acknowledgementSeconds = 0.6;
+constexpr char acknowledgementColour[] = "#ffe48a";
+constexpr double startFactor = 1.25;    // a swipe starts on a generous disc ...
+constexpr double extendFactor = 0.85;   // ... and extends only on a tight one, so passing near a letter does not take it
+constexpr int jarFullDelay = 700;
+constexpr int winSoundDelay = 500;
+constexpr int resultsDelay = 1300;
+
+std::string upperCased(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}
+
+std::vector<CellKey> const& GameController::cellsOfSlot(std::string const& word) const
+{
+    static std::vector<CellKey> const none;
+    for (Slot const& slot : m_run->slots())
+        if (slot.word == word)
+            return slot.cells;
+    return none;
+}
+
+void GameController::submit()
+{
+    if (!m_run || m_ended)
+        return;
+    std::string word = m_services.board.word();
+    if (word.empty())
+        return;
+    applyVerdict(m_run->tryWord(word), word);
+    m_services.board.path().clear();
+    after();
+}
+
+void GameController::acknowledge(std::string const& word)
+{
+    m_services.board.acknowledge(word, acknowledgementSeconds, acknowledgementColour);
+}
+
+void GameController::applyVerdict(Verdict verdict, std::string const& word)
+{
+    // The board's word is lower case already; the run judged the same text.
+    switch (verdict) {
+    case Verdict::Word:
+        m_services.board.wordFound(cellsOfSlot(word));
+        ++m_save.words;
+        m_services.sound.play(SoundCue::Word);
+        break;
+    case Verdict::Again:
+        m_services.board.again(cellsOfSlot(word));
+        acknowledge(word);
+        m_services.sound.play(SoundCue::Tap);
+        break;
+    case Verdict::Bonus:
+        m_services.board.bonus(word);
+        acknowledge(word);
+        m_services.sound.play(SoundCue::Bonus);
+        ++m_runBonusCount;
+        ++m_save.bonusTotal;
+        if (++m_save.jar >= Economy::jarSize) {
+            m_save.jar = 0;
+            m_save.coins += Economy::jarPayout;
+            std::weak_ptr<bool> alive = m_alive;
+            // Not cancelled when the player leaves: the coins are paid, so the news still comes.
+            m_services.timers.after(jarFullDelay, [this, alive] {
+                if (!alive.lock())
+                    return;
+                m_services.sound.play(SoundCue::Coin);
+                m_ui->toast("Bonus jar full! +30 coins");
+            });
+        }
+        break;
+    case Verdict::BonusAgain:
+        acknowledge(word);
+        m_services.sound.play(SoundCue::Tap);
+        m_ui->toast("Already in the jar");
+        break;
+    case Verdict::Nope:
+        m_services.board.nope(word);
+        m_services.sound.play(SoundCue::Nope);
+        break;
+    case Verdict::Short:
+        break;
+    }
+}
+
+void GameController::after()
+{
+    if (!m_run)
+        return;
+    m_ui->updateHud(*m_run);
+    if (m_run->won() && !m_ended) {
+        winStep();
+        return;
+    }
+    storeRun();
+    writeSave();
+}
+
+void GameController::winStep()
+{
+    m_ended = true;
+    m_save.run.reset();
+    ++m_save.cleared;
+    bool isDaily = m_level < 0;
+    m_services.meta.points(isDaily ? Economy::dailyPoints : Economy::levelPoints);
+
+    int reward = 0;
+    if (isDaily && m_save.daily.last != m_dailyKey) {
+        // Against the day before the moment of the win, not the day before the puzzle's key.
+        std::string yesterday = dayBefore(m_services.clock.now());
+        m_save.daily.streak = m_save.daily.last == yesterday ? m_save.daily.streak + 1 : 1;
+        m_save.daily.best = std::max(m_save.daily.best, m_save.daily.streak);
+        m_save.daily.last = m_dailyKey;
+        ++m_save.daily.wins;
+        reward = Economy::dailyReward;
+    } else if (!isDaily && m_level == m_save.level) {
+        ++m_save.level;
+        reward = Economy::frontierReward;
+    }
+    m_save.coins += reward;
+    writeSave();
+
+    std::weak_ptr<bool> alive = m_alive;
+    m_services.timers.after(winSoundDelay, [this, alive] {
+        if (!alive.lock())
+            return;
+        m_services.sound.stopMusic();
+        m_services.sound.play(SoundCue::Win);
+    });
+    WinSummary summary { isDaily, m_level, static_cast<int>(m_run->slots().size()),
+        static_cast<int>(m_run->bonus().size()), reward };
+    int serial = m_runSerial;
+    m_services.timers.after(resultsDelay, [this, alive, summary, serial] {
+        // The player may have moved on in the meantime; then there is nothing to show.
+        if (alive.lock() && m_run && m_runSerial == serial)
+            m_ui->showResults(summary);
+    });
+}
+
+void GameController::hint()
+{
+    if (!m_run || m_ended)
+        return;
+    if (m_save.coins < Economy::letterHintPrice) {
+        m_ui->toast("A letter costs 20 coins. Find bonus words to fill the jar.");
+        m_services.sound.play(SoundCue::Nope);
+        return;
+    }
+    auto foundBefore = m_run->found();
+    auto cell = m_run->hintLetter();
+    if (!cell)
+        return;
+    m_save.coins -= Economy::letterHintPrice;
+    ++m_save.hints;
+    m_services.board.cellShown(*cell);
+    m_services.sound.play(SoundCue::Hint);
+    // One letter can finish several words; each counts and shows.
+    for (Slot const& slot : m_run->slots()) {
+        if (m_run->found().contains(slot.word) && !foundBefore.contains(slot.word)) {
+            m_services.board.wordFound(slot.cells);
+            ++m_save.words;
+        }
+    }
+    after();
+}
+
+void GameController::hintWord()
+{
+    if (!m_run || m_ended)
+        return;
+    if (m_save.coins < Economy::wordHintPrice) {
+        m_ui->toast("A word costs 50 coins. Find bonus words to fill the jar.");
+        m_services.sound.play(SoundCue::Nope);
+        return;
+    }
+    auto slot = m_run->hintWord();
+    if (!slot)
+        return;
+    m_save.coins -= Economy::wordHintPrice;
+    ++m_save.hints;
+    ++m_save.words;
+    m_services.board.wordFound(slot->cells);
+    m_services.sound.play(SoundCue::Word);
+    after();
+}
+
+void GameController::shuffle()
+{
+    if (!m_run || m_ended)
+        return;
+    m_run->shuffle(m_services.random);
+    m_services.board.path().clear();
+    m_services.board.placeLetters();
+    m_services.board.setSpin(1);
+    m_services.sound.play(SoundCue::Shuffle);
+    storeRun();
+}
+
+void GameController::jar()
+{
+    if (!m_run)
+        return;
+    auto const& bonus = m_run->bonus().items();
+    if (bonus.empty()) {
+        m_ui->toast("Find extra words for the jar. 10 words = 30 coins.");
+        return;
+    }
+    std::string list;
+    for (std::string const& word : bonus)
+        list += (list.empty() ? "" : ", ") + upperCased(word);
+    m_ui->toast("Bonus words here: " + list);
+}
+
+void GameController::pointerDown(double x, double y, int pointerId)
+{
+    if (!m_run || m_ended)
+        return;
+    m_services.sound.unlock();
+    int index = m_services.board.letterAt(x, y, startFactor);
+    if (index < 0)
+        return;
+    m_dragging = true;
+    m_services.board.path() = { index };
+    m_services.board.setPointer(Point { x, y });
+    m_services.sound.play(SoundCue::Letter, 0);
+    m_services.window.capturePointer(pointerId);
+}
+
+void GameController::pointerMove(double x, double y)
+{
+    if (!m_dragging)
+        return;
+    m_services.board.setPointer(Point { x, y });
+    int index = m_services.board.letterAt(x, y, extendFactor);
+    if (index < 0)
+        return;
+    auto& path = m_services.board.path();
+    if (path.size() >= 2 && path[path.size() - 2] == index) {
+        path.pop_back();   // the swipe went back
+        m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+    } else if (std::find(path.begin(), path.end(), index) == path.end()) {
+        path.push_back(index);
+        m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+    }
+}
+
+void GameController::pointerUp()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    m_services.board.setPointer(std::nullopt);
+    if (!m_services.board.path().empty())
+        submit();
+}
+
+KeyOutcome GameController::keyDown(std::string const& keyName)
+{
+    if (!m_run || m_ended || !m_ui->overlayHidden())
+        return KeyOutcome::Default;
+    std::string key = keyName;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+
+    auto& path = m_services.board.path();
+    if (key == "enter") {
+        submit();
+    } else if (key == "backspace") {
+        if (!path.empty())
+            path.pop_back();
+    } else if (key == " ") {
+        m_ui->pressShuffle();
+        return KeyOutcome::Suppressed;
+    } else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
+        // Typed paths have no adjacency rule: the first unused copy of the letter is taken.
+        std::string const& letters = m_run->letters();
+        for (std::size_t index = 0; index < letters.size(); ++index) {
+            bool used = std::find(path.begin(), path.end(), static_cast<int>(index)) != path.end();
+            if (letters[index] == key[0] && !used) {
+                path.push_back(static_cast<int>(index));
+                m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+                return KeyOutcome::Default;
+            }
+        }
+        m_services.sound.play(SoundCue::Nope);
+    }
+    return KeyOutcome::Default;
+}
+
+}

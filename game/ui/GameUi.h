@@ -1,0 +1,60 @@
+// GameUi: the screens, the heads-up display, toasts and the splash. It holds the same SaveRecord as
+// the controller (it flips settings and resets progress in it) and calls back through UiActions.
+#pragma once
+
+#include "game/core/PuzzleRun.h"
+#include "platform/GameWindow.h"
+
+#include <functional>
+#include <string>
+
+namespace lexorb {
+
+// What the buttons of the screens ask the controller to do.
+struct UiActions {
+    std::function<void(int level)> play;
+    std::function<void()> daily;
+    std::function<void()> resume;
+    std::function<void()> persist;   // after a settings toggle or a progress reset
+    std::function<void()> menu;
+    std::function<void()> next;
+    std::function<void()> hint;
+    std::function<void()> hintWord;
+    std::function<void()> shuffle;
+    std::function<void()> jar;
+};
+
+// What the results screen shows of a win.
+struct WinSummary {
+    bool daily { false };
+    int level { 0 };    // -1 for the daily puzzle
+    int words { 0 };    // the puzzle's crossword words
+    int bonus { 0 };    // bonus words of the run, restored ones included
+    int coins { 0 };    // paid by this win; 0 when nothing was
+
+    bool operator==(WinSummary const&) const = default;
+};
+
+class GameUi {
+public:
+    virtual ~GameUi() = default;
+
+    // `continueText` labels the Continue button; empty means no button.
+    virtual void showMenu(std::string const& continueText) = 0;
+    virtual void showResults(WinSummary const&) = 0;
+    // True while no screen (menu, pause, results, …) covers the board.
+    virtual bool overlayHidden() const = 0;
+
+    virtual void showHud(std::string const& title, std::string const& subtitle) = 0;
+    virtual void updateHud(PuzzleRun const&) = 0;
+    virtual void toast(std::string const& text) = 0;
+    // The centre of the HUD's jar button, in the board's logical units.
+    virtual Point jarPoint() const = 0;
+    // Activates the HUD's Shuffle button as a click would (its sound, then the shuffle action).
+    virtual void pressShuffle() = 0;
+
+    virtual void fadeSplash() = 0;
+    virtual void removeSplash() = 0;
+};
+
+}

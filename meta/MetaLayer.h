@@ -1,0 +1,58 @@
+// MetaLayer: the maker's shared layer around the game (gems, looks, seasons, daily gift). The game
+// hands it HostOptions and reaches it through these few operations.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexorb {
+
+// The five colours of every season, look and effect.
+struct Palette {
+    std::string base;
+    std::string deep;
+    std::string light;
+    std::string accent;
+    std::string glow;
+    bool operator==(Palette const&) const = default;
+};
+
+// A cosmetic item as the game needs it to apply a look.
+struct CosmeticItem {
+    std::string id;
+    Palette palette;
+    bool operator==(CosmeticItem const&) const = default;
+};
+
+struct SlotDef {
+    std::string id;
+    std::string name;
+    std::string one;   // how one item of the slot is named ("letter set")
+};
+
+struct HostOptions {
+    std::string game;
+    std::string title;
+    std::string version;
+    std::string coinName;
+    std::vector<SlotDef> slots;
+    std::function<void(int amount)> addCoins;
+    // Puts a look into effect; no item means the slot's default.
+    std::function<void(std::string const& slotId, std::optional<CosmeticItem> const& item)> apply;
+    std::function<void()> onClose;
+};
+
+class MetaLayer {
+public:
+    virtual ~MetaLayer() = default;
+    // May call `apply` before it returns, for the looks the player has equipped.
+    virtual void init(HostOptions) = 0;
+    // Season points for a win.
+    virtual void points(int amount) = 0;
+    // Opens the daily gift when one is waiting.
+    virtual void autoDaily() = 0;
+};
+
+}
