@@ -1,0 +1,219 @@
+#include "platform/web/WebPlatform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cassert>
+#include <cstdlib>
+#include <emscripten/emscripten.h>
+
+extern "C" {
+char* lexorb_storageRead(char const* key, int* status);
+int lexorb_storageWrite(char const* key, char const* value);
+int lexorb_storageRemove(char const* key);
+char* lexorb_storageKeys();
+void lexorb_fetchText(char const* path, int requestId);
+void lexorb_setTimeout(int ms, int timerId);
+double lexorb_now();
+void lexorb_requestFrame();
+double lexorb_random();
+double lexorb_windowWidth();
+double lexorb_windowHeight();
+double lexorb_pixelRatio();
+char* lexorb_pageQuery();
+void lexorb_setBackingStore(int width, int height);
+void lexorb_capturePointer(int pointerId);
+void lexorb_listen();
+}
+
+namespace lexorb::web {
+
+namespace {
+
+WebPlatform* s_instance = nullptr;
+
+// Takes ownership of a C string made by library.js.
+std::string adopt(char* text)
+{
+    std::string value = text ? text : "";
+    std::free(text);
+    return value;
+}
+
+}
+
+Result<std::optional<std::string>> WebKeyValueStore::read(std::string_view key) const
+{
+    int status = 0;
+    char* value = lexorb_storageRead(std::string(key).c_str(), &status);
+    if (status < 0)
+        return Error { "storage refused the read" };
+    if (status == 0)
+        return std::optional<std::string> {};
+    return std::optional<std::string> { adopt(value) };
+}
+
+Result<Ok> WebKeyValueStore::write(std::string_view key, std::string_view value)
+{
+    if (!lexorb_storageWrite(std::string(key).c_str(), std::string(value).c_str()))
+        return Error { "storage refused the write" };
+    return Ok {};
+}
+
+Result<Ok> WebKeyValueStore::remove(std::string_view key)
+{
+    if (!lexorb_storageRemove(std::string(key).c_str()))
+        return Error { "storage refused the removal" };
+    return Ok {};
+}
+
+Result<std::vector<std::string>> WebKeyValueStore::keys() const
+{
+    char* listing = lexorb_storageKeys();
+    if (!listing)
+        return Error { "storage refused the listing" };
+    auto parsed = nlohmann::json::parse(adopt(listing), nullptr, false);
+    std::vector<std::string> keys;
+    if (parsed.is_array())
+        for (auto const& key : parsed)
+            if (key.is_string())
+                keys.push_back(key.get<std::string>());
+    return keys;
+}
+
+double WebRandomSource::nextUnit() { return lexorb_random(); }
+
+WebPlatform::WebPlatform()
+{
+    assert(!s_instance && "only one WebPlatform may exist");
+    s_instance = this;
+}
+
+WebPlatform::~WebPlatform()
+{
+    s_instance = nullptr;
+}
+
+WebPlatform* WebPlatform::instance() { return s_instance; }
+
+void WebPlatform::readText(std::string_view path, TextHandler done)
+{
+    int id = m_nextId++;
+    m_pendingTexts.emplace(id, std::move(done));
+    lexorb_fetchText(std::string(path).c_str(), id);
+}
+
+void WebPlatform::textArrived(int requestId, Result<std::string> text)
+{
+    auto pending = m_pendingTexts.extract(requestId);
+    if (pending)
+        pending.mapped()(std::move(text));
+}
+
+void WebPlatform::after(int ms, std::function<void()> callback)
+{
+    int id = m_nextId++;
+    m_timers.emplace(id, std::move(callback));
+    lexorb_setTimeout(ms, id);
+}
+
+void WebPlatform::timerFired(int timerId)
+{
+    auto timer = m_timers.extract(timerId);
+    if (timer)
+        timer.mapped()();
+}
+
+double WebPlatform::now() const { return lexorb_now(); }
+
+void WebPlatform::requestFrame(std::function<void(double)> callback)
+{
+    m_frameCallbacks.push_back(std::move(callback));
+    // One browser request serves every callback of the frame.
+    if (!m_frameRequested) {
+        m_frameRequested = true;
+        lexorb_requestFrame();
+    }
+}
+
+void WebPlatform::frameArrived(double time)
+{
+    m_frameRequested = false;
+    auto callbacks = std::exchange(m_frameCallbacks, {});
+    for (auto& callback : callbacks)
+        callback(time);
+}
+
+Size WebPlatform::innerSize() const { return { lexorb_windowWidth(), lexorb_windowHeight() }; }
+double WebPlatform::devicePixelRatio() const { return lexorb_pixelRatio(); }
+void WebPlatform::setBackingStoreSize(int width, int height) { lexorb_setBackingStore(width, height); }
+void WebPlatform::capturePointer(int pointerId) { lexorb_capturePointer(pointerId); }
+std::string WebPlatform::pageQuery() const { return adopt(lexorb_pageQuery()); }
+
+void WebPlatform::listen(GameController& controller)
+{
+    m_controller = &controller;
+    lexorb_listen();
+}
+
+}
+
+// The browser's way back in. Each entry finds the one WebPlatform; events before it exists are dropped.
+using lexorb::web::WebPlatform;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void lexorb_textArrived(int requestId, int ok, char* bytes, int length)
+{
+    std::string text = ok ? std::string(bytes, static_cast<std::size_t>(length)) : std::string();
+    std::free(bytes);
+    if (auto* platform = WebPlatform::instance())
+        platform->textArrived(requestId, ok ? lexorb::Result<std::string>(std::move(text)) : lexorb::Error { "fetch failed" });
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_timerFired(int timerId)
+{
+    if (auto* platform = WebPlatform::instance())
+        platform->timerFired(timerId);
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_frameArrived(double time)
+{
+    if (auto* platform = WebPlatform::instance())
+        platform->frameArrived(time);
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_pointer(int kind, double x, double y, int pointerId)
+{
+    auto* platform = WebPlatform::instance();
+    if (!platform || !platform->controller())
+        return;
+    auto& controller = *platform->controller();
+    switch (kind) {
+    case 0: controller.pointerDown(x, y, pointerId); break;
+    case 1: controller.pointerMove(x, y); break;
+    case 2: controller.pointerUp(); break;
+    default: controller.pointerCancel(); break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int lexorb_key(char const* name)
+{
+    auto* platform = WebPlatform::instance();
+    if (!platform || !platform->controller())
+        return 0;
+    return platform->controller()->keyDown(name ? name : "") == lexorb::KeyOutcome::Suppressed;
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_resized()
+{
+    if (auto* platform = WebPlatform::instance(); platform && platform->controller())
+        platform->controller()->resize();
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_hidden()
+{
+    if (auto* platform = WebPlatform::instance(); platform && platform->controller())
+        platform->controller()->pageHidden();
+}
+
+}

@@ -1,0 +1,74 @@
+// The page's implementations of the platform seams, over the browser calls of library.js. All of
+// their state is one WebPlatform object, reached from the browser's callbacks through one pointer.
+//
+// [X] KeyValueStore (localStorage)  [X] AssetSource (fetch)  [X] Timers  [X] FrameScheduler
+// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into the GameController
+#pragma once
+
+#include "game/core/GameController.h"
+#include "platform/AssetSource.h"
+#include "platform/FrameScheduler.h"
+#include "platform/GameWindow.h"
+#include "platform/KeyValueStore.h"
+#include "platform/RandomSource.h"
+#include "platform/Timers.h"
+
+#include <functional>
+#include <map>
+
+namespace lexorb::web {
+
+class WebKeyValueStore final : public KeyValueStore {
+public:
+    Result<std::optional<std::string>> read(std::string_view key) const override;
+    Result<Ok> write(std::string_view key, std::string_view value) override;
+    Result<Ok> remove(std::string_view key) override;
+    Result<std::vector<std::string>> keys() const override;
+};
+
+class WebRandomSource final : public RandomSource {
+public:
+    double nextUnit() override;
+};
+
+// Owns the callbacks the browser will call back into. Exactly one exists while the page runs.
+class WebPlatform final : public AssetSource, public Timers, public FrameScheduler, public GameWindow {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+
+    // AssetSource
+    void readText(std::string_view path, TextHandler done) override;
+    // Timers
+    void after(int ms, std::function<void()> callback) override;
+    // FrameScheduler
+    double now() const override;
+    void requestFrame(std::function<void(double)> callback) override;
+    // GameWindow
+    Size innerSize() const override;
+    double devicePixelRatio() const override;
+    void setBackingStoreSize(int width, int height) override;
+    void capturePointer(int pointerId) override;
+    std::string pageQuery() const override;
+
+    // Starts listening for input; events go to `controller` from then on.
+    void listen(GameController& controller);
+
+    // Called from the browser (see the extern "C" entry points).
+    void textArrived(int requestId, Result<std::string> text);
+    void timerFired(int timerId);
+    void frameArrived(double time);
+    GameController* controller() { return m_controller; }
+
+    static WebPlatform* instance();
+
+private:
+    int m_nextId { 1 };
+    std::map<int, TextHandler> m_pendingTexts;
+    std::map<int, std::function<void()>> m_timers;
+    std::vector<std::function<void(double)>> m_frameCallbacks;
+    bool m_frameRequested { false };
+    GameController* m_controller { nullptr };
+};
+
+}

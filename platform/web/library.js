@@ -1,0 +1,222 @@
+// The page's platform layer: the few browser calls the game's C++ makes, and the events it receives.
+// Linked with --js-library; every function here is a thin forward with its failures caught, because
+// an exception escaping into the game would stop it.
+//
+// [X] localStorage  [X] fetch  [X] timers  [X] display frames  [X] pointer, keys, resize, visibility
+// [X] debug hooks   [ ] canvas and audio (their own libraries)
+
+mergeInto(LibraryManager.library, {
+  $lexorbWeb: {
+    canvas: null,
+    // Reads a C string argument; null pointers read as the empty text.
+    text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
+    // A fresh C string the caller frees.
+    cString: function (value) {
+      var size = lengthBytesUTF8(value) + 1;
+      var pointer = _malloc(size);
+      stringToUTF8(value, pointer, size);
+      return pointer;
+    },
+    storage: function () {
+      try { return globalThis.localStorage || null; } catch (e) { return null; }
+    },
+  },
+
+  lexorb_storageRead__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_storageRead: function (keyPointer, statusPointer) {
+    // status: 1 a value, 0 nothing stored, -1 the store refused
+    try {
+      var store = lexorbWeb.storage();
+      if (!store) { HEAP32[statusPointer >> 2] = -1; return 0; }
+      var value = store.getItem(lexorbWeb.text(keyPointer));
+      HEAP32[statusPointer >> 2] = value === null ? 0 : 1;
+      return value === null ? 0 : lexorbWeb.cString(value);
+    } catch (e) {
+      HEAP32[statusPointer >> 2] = -1;
+      return 0;
+    }
+  },
+
+  lexorb_storageWrite__deps: ['$lexorbWeb'],
+  lexorb_storageWrite: function (keyPointer, valuePointer) {
+    try {
+      var store = lexorbWeb.storage();
+      if (!store) return 0;
+      store.setItem(lexorbWeb.text(keyPointer), lexorbWeb.text(valuePointer));
+      return 1;
+    } catch (e) { return 0; }
+  },
+
+  lexorb_storageRemove__deps: ['$lexorbWeb'],
+  lexorb_storageRemove: function (keyPointer) {
+    try {
+      var store = lexorbWeb.storage();
+      if (!store) return 0;
+      store.removeItem(lexorbWeb.text(keyPointer));
+      return 1;
+    } catch (e) { return 0; }
+  },
+
+  lexorb_storageKeys__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_storageKeys: function () {
+    // A JSON array of the keys; 0 when the store refuses.
+    try {
+      var store = lexorbWeb.storage();
+      if (!store) return 0;
+      var keys = [];
+      for (var i = 0; i < store.length; i++) keys.push(store.key(i));
+      return lexorbWeb.cString(JSON.stringify(keys));
+    } catch (e) { return 0; }
+  },
+
+  lexorb_fetchText__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_fetchText: function (pathPointer, requestId) {
+    var path = lexorbWeb.text(pathPointer);
+    var finish = function (body) {
+      if (body === null) { _lexorb_textArrived(requestId, 0, 0, 0); return; }
+      var bytes = new TextEncoder().encode(body);
+      var pointer = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, pointer);
+      _lexorb_textArrived(requestId, 1, pointer, bytes.length);
+    };
+    try {
+      fetch(new URL(path, document.baseURI))
+        .then(function (response) { return response.ok ? response.text() : null; })
+        .then(finish, function () { finish(null); });
+    } catch (e) {
+      setTimeout(function () { finish(null); }, 0);
+    }
+  },
+
+  lexorb_setTimeout: function (ms, timerId) {
+    setTimeout(function () { _lexorb_timerFired(timerId); }, ms);
+  },
+  lexorb_setInterval: function (ms, timerId) {
+    return setInterval(function () { _lexorb_timerFired(timerId); }, ms);
+  },
+  lexorb_clearInterval: function (handle) { clearInterval(handle); },
+
+  lexorb_now: function () { return performance.now(); },
+  lexorb_requestFrame: function () {
+    requestAnimationFrame(function (time) { _lexorb_frameArrived(time); });
+  },
+  lexorb_random: function () { return Math.random(); },
+
+  lexorb_windowWidth: function () { return window.innerWidth || 0; },
+  lexorb_windowHeight: function () { return window.innerHeight || 0; },
+  lexorb_pixelRatio: function () { return window.devicePixelRatio || 0; },
+
+  lexorb_pageQuery__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_pageQuery: function () { return lexorbWeb.cString(location.search || ''); },
+
+  lexorb_setBackingStore__deps: ['$lexorbWeb'],
+  lexorb_setBackingStore: function (width, height) {
+    var canvas = lexorbWeb.canvas;
+    if (!canvas) return;
+    canvas.width = Math.max(1, width);
+    canvas.height = Math.max(1, height);
+  },
+
+  lexorb_capturePointer__deps: ['$lexorbWeb'],
+  lexorb_capturePointer: function (pointerId) {
+    try { lexorbWeb.canvas.setPointerCapture(pointerId); } catch (e) { /* the pointer is already gone */ }
+  },
+
+  // Finds the board's canvas and sends every input event the game listens for into it.
+  lexorb_listen__deps: ['$lexorbWeb', 'malloc', 'free'],
+  lexorb_listen: function () {
+    var canvas = document.getElementById('board');
+    lexorbWeb.canvas = canvas;
+    var pointer = function (kind) {
+      return function (event) { _lexorb_pointer(kind, event.clientX, event.clientY, event.pointerId); };
+    };
+    canvas.addEventListener('pointerdown', pointer(0));
+    canvas.addEventListener('pointermove', pointer(1));
+    canvas.addEventListener('pointerup', pointer(2));
+    canvas.addEventListener('pointercancel', pointer(3));
+    window.addEventListener('keydown', function (event) {
+      var name = lexorbWeb.cString(event.key || '');
+      var suppress = _lexorb_key(name);
+      _free(name);
+      if (suppress) event.preventDefault();
+    });
+    window.addEventListener('resize', function () { _lexorb_resized(); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') _lexorb_hidden();
+    });
+    window.addEventListener('pagehide', function () { _lexorb_hidden(); });
+  },
+
+  // The word list's address, next to the game's script; the packer writes in the hashed file name.
+  lexorb_wordListUrl__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_wordListUrl: function () {
+    return lexorbWeb.cString(new URL('@WORDS_FILE@', import.meta.url).href);
+  },
+
+  // Until the screens exist: a polite announcement at the bottom, gone after three seconds, two at most.
+  lexorb_toast__deps: ['$lexorbWeb'],
+  lexorb_toast: function (textPointer) {
+    var box = document.getElementById('toasts');
+    if (!box) return;
+    var toast = document.createElement('div');
+    toast.className = 'toast';
+    toast.textContent = lexorbWeb.text(textPointer);
+    box.appendChild(toast);
+    while (box.children.length > 2) box.removeChild(box.firstChild);
+    setTimeout(function () { toast.remove(); }, 3000);
+  },
+
+  $lexorbDebug: {
+    ready: null,
+    resolve: null,
+    readyPromise: function () {
+      if (!lexorbDebug.ready)
+        lexorbDebug.ready = new Promise(function (resolve) { lexorbDebug.resolve = resolve; });
+      return lexorbDebug.ready;
+    },
+  },
+
+  lexorb_resolveDictReady__deps: ['$lexorbDebug'],
+  lexorb_resolveDictReady: function () {
+    lexorbDebug.readyPromise();
+    lexorbDebug.resolve();
+  },
+
+  // Publishes the debug hooks as globalThis.lexorb for automation: reads give fresh plain objects,
+  // calls go straight to the controller.
+  lexorb_publishDebugHooks__deps: ['$lexorbWeb', '$lexorbDebug', 'malloc', 'free'],
+  lexorb_publishDebugHooks: function () {
+    var json = function (pointer) {
+      if (!pointer) return null;
+      var text = UTF8ToString(pointer);
+      _free(pointer);
+      return JSON.parse(text);
+    };
+    var withText = function (value, call) {
+      var pointer = lexorbWeb.cString(value === undefined || value === null ? '' : String(value));
+      try { return call(pointer); } finally { _free(pointer); }
+    };
+    var hooks = {};
+    Object.defineProperties(hooks, {
+      run: { enumerable: true, get: function () { return json(_lexorb_debugRun()); } },
+      ended: { enumerable: true, get: function () { return !!_lexorb_debugEnded(); } },
+      view: { enumerable: true, get: function () { return json(_lexorb_debugView()); } },
+      ui: { enumerable: true, get: function () { return json(_lexorb_debugUi()); } },
+      save: { enumerable: true, get: function () { return json(_lexorb_debugSave()); } },
+    });
+    hooks.start = function (level, key, resuming) {
+      return withText(key, function (pointer) { return !!_lexorb_debugStart(level | 0, pointer, resuming ? 1 : 0); });
+    };
+    hooks.submit = function () { _lexorb_debugSubmit(); };
+    hooks.after = function () { _lexorb_debugAfter(); };
+    hooks.storeRun = function () { _lexorb_debugStoreRun(); };
+    hooks.botSolve = function () { return _lexorb_debugBotSolve(); };
+    hooks.LEVELS = json(_lexorb_debugLevels());
+    hooks.dailyPuzzle = function (key) { return withText(key, function (pointer) { return json(_lexorb_debugDailyPuzzle(pointer)); }); };
+    hooks.dayKey = function () { return json(_lexorb_debugDayKey()); };
+    hooks.dictReady = lexorbDebug.readyPromise();
+    hooks.hasDictionary = function () { return !!_lexorb_debugHasDictionary(); };
+    hooks.pathFor = function (word) { return withText(word, function (pointer) { return json(_lexorb_debugPathFor(pointer)); }); };
+    globalThis.lexorb = hooks;
+  },
+});
