@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <emscripten/emscripten.h>
@@ -13,6 +14,8 @@ int lexorb_storageRemove(char const* key);
 char* lexorb_storageKeys();
 void lexorb_fetchText(char const* path, int requestId);
 void lexorb_setTimeout(int ms, int timerId);
+int lexorb_setInterval(int ms, int timerId);
+void lexorb_clearInterval(int handle);
 double lexorb_now();
 void lexorb_requestFrame();
 double lexorb_random();
@@ -112,15 +115,40 @@ void WebPlatform::textArrived(int requestId, Result<std::string> text)
 void WebPlatform::after(int ms, std::function<void()> callback)
 {
     int id = m_nextId++;
-    m_timers.emplace(id, std::move(callback));
+    m_timers.emplace(id, Timer { std::move(callback) });
     lexorb_setTimeout(ms, id);
+}
+
+TimerId WebPlatform::every(int ms, std::function<void()> callback)
+{
+    int id = m_nextId++;
+    m_timers.emplace(id, Timer { std::move(callback), lexorb_setInterval(std::max(1, ms), id) });
+    return static_cast<TimerId>(id);
+}
+
+void WebPlatform::cancel(TimerId timerId)
+{
+    auto timer = m_timers.find(static_cast<int>(timerId));
+    if (timer == m_timers.end() || timer->second.intervalHandle == 0)
+        return;
+    lexorb_clearInterval(timer->second.intervalHandle);
+    m_timers.erase(timer);
 }
 
 void WebPlatform::timerFired(int timerId)
 {
-    auto timer = m_timers.extract(timerId);
-    if (timer)
-        timer.mapped()();
+    auto timer = m_timers.find(timerId);
+    if (timer == m_timers.end())
+        return;
+    if (timer->second.intervalHandle != 0) {
+        // A copy: the callback may cancel its own timer.
+        auto callback = timer->second.callback;
+        callback();
+        return;
+    }
+    auto callback = std::move(timer->second.callback);
+    m_timers.erase(timer);
+    callback();
 }
 
 double WebPlatform::now() const { return lexorb_now(); }

@@ -41,6 +41,8 @@ public:
     void readText(std::string_view path, TextHandler done) override;
     // Timers
     void after(int ms, std::function<void()> callback) override;
+    TimerId every(int ms, std::function<void()> callback) override;
+    void cancel(TimerId) override;
     // FrameScheduler
     double now() const override;
     void requestFrame(std::function<void(double)> callback) override;
@@ -65,7 +67,11 @@ public:
 private:
     int m_nextId { 1 };
     std::map<int, TextHandler> m_pendingTexts;
-    std::map<int, std::function<void()>> m_timers;
+    struct Timer {
+        std::function<void()> callback;
+        int intervalHandle { 0 };   // the browser's handle of a repeating timer; 0 for a one-shot
+    };
+    std::map<int, Timer> m_timers;
     std::vector<std::function<void(double)>> m_frameCallbacks;
     bool m_frameRequested { false };
     GameController* m_controller { nullptr };

@@ -1,0 +1,80 @@
+// The page's entry: builds the platform pieces, the board, the sound engine and the controller, and
+// starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
+#include "game/board/BoardCanvas.h"
+#include "game/core/Catalogue.h"
+#include "game/core/GameController.h"
+#include "game/sound/SynthSoundEngine.h"
+#include "meta/DormantMetaLayer.h"
+#include "platform/web/BoardOnlyUi.h"
+#include "platform/web/CanvasContext.h"
+#include "platform/web/WebAudioGraph.h"
+#include "platform/web/WebPlatform.h"
+#include "services/DormantPlatformServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+extern "C" {
+char* lexorb_wordListUrl();
+void lexorb_publishDebugHooks();
+void lexorb_resolveDictReady();
+}
+
+namespace {
+
+using namespace lexorb;
+
+struct Page {
+    web::WebPlatform platform;
+    web::WebKeyValueStore store;
+    web::WebRandomSource random;
+    SystemClock clock;
+    web::CanvasContext context { web::CanvasContext::forBoard() };
+    web::WebAudioGraph audio;
+    BoardCanvas board;
+    SynthSoundEngine sound { audio, platform, random };
+    DormantMetaLayer meta;
+    DormantPlatformServices services;
+    std::unique_ptr<GameController> controller;
+};
+
+std::string wordListUrl()
+{
+    char* url = lexorb_wordListUrl();
+    std::string text = url;
+    std::free(url);
+    return text;
+}
+
+}
+
+int main()
+{
+    auto* page = new Page;   // lives as long as the page
+    page->controller = std::make_unique<GameController>(GameServices {
+        .store = page->store,
+        .timers = page->platform,
+        .frames = page->platform,
+        .clock = page->clock,
+        .random = page->random,
+        .window = page->platform,
+        .context = page->context,
+        .assets = page->platform,
+        .board = page->board,
+        .sound = page->sound,
+        .meta = page->meta,
+        .services = page->services,
+        .makeUi = [](SaveRecord& save, UiActions actions) { return std::make_unique<web::BoardOnlyUi>(save, std::move(actions)); },
+        .wordListPath = wordListUrl(),
+    });
+    GameController& game = *page->controller;
+    page->platform.listen(game);
+    game.startUp();
+    game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
+    if (game.debugMode())
+        lexorb_publishDebugHooks();
+
+    // Until the screens exist the page goes straight to the frontier level, or the run stored for it.
+    game.play(std::min(game.save().level, levelCount() - 1));
+    return 0;
+}

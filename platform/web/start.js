@@ -1,0 +1,2 @@
+// Runs the game once its module has loaded.
+lexorbGame();
