@@ -7,8 +7,10 @@
 #include "platform/FrameScheduler.h"
 #include "platform/Timers.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,6 +55,7 @@ public:
     std::string today() const { return dayKeyOf(momentFromMs(m_wallStartMs + m_elapsedMs)); }
     std::size_t pendingTimers() const { return m_pending.size(); }
     std::size_t pendingFrames() const { return m_frameRequests.size(); }
+    std::size_t repeatingTimers() const { return m_repeating.size(); }
 
 private:
     struct FakeTimers final : Timers {
@@ -60,6 +63,21 @@ private:
         void after(int ms, std::function<void()> callback) override
         {
             time.m_pending.emplace(std::pair { time.m_elapsedMs + std::max(0, ms), time.m_nextTimerId++ }, std::move(callback));
+        }
+        TimerId every(int ms, std::function<void()> callback) override
+        {
+            auto id = static_cast<TimerId>(++time.m_lastRepeatingId);
+            time.m_repeating[id] = { std::max(1, ms), std::make_shared<std::function<void()>>(std::move(callback)), {} };
+            time.scheduleTick(id, time.m_elapsedMs + std::max(1, ms));
+            return id;
+        }
+        void cancel(TimerId id) override
+        {
+            auto found = time.m_repeating.find(id);
+            if (found == time.m_repeating.end())
+                return;
+            time.m_pending.erase(found->second.pendingKey);
+            time.m_repeating.erase(found);
         }
         FakeTime& time;
     };
@@ -75,10 +93,37 @@ private:
         FakeTime& time;
     };
 
+    using PendingKey = std::pair<std::int64_t, int>;
+    struct Repeating {
+        int periodMs;
+        // Shared so that a callback which cancels its own timer is not destroyed while it runs.
+        std::shared_ptr<std::function<void()>> callback;
+        PendingKey pendingKey;
+    };
+
+    // One tick at a time sits among the pending one-shots, so ticks and delays interleave in time order.
+    void scheduleTick(TimerId id, std::int64_t at)
+    {
+        PendingKey key { at, m_nextTimerId++ };
+        m_repeating.at(id).pendingKey = key;
+        m_pending.emplace(key, [this, id, at] {
+            auto found = m_repeating.find(id);
+            if (found == m_repeating.end())
+                return;
+            auto callback = found->second.callback;
+            (*callback)();
+            found = m_repeating.find(id);
+            if (found != m_repeating.end())
+                scheduleTick(id, at + found->second.periodMs);
+        });
+    }
+
     std::int64_t m_wallStartMs;
     std::int64_t m_elapsedMs { 0 };
     int m_nextTimerId { 0 };
-    std::map<std::pair<std::int64_t, int>, std::function<void()>> m_pending;
+    std::map<PendingKey, std::function<void()>> m_pending;
+    int m_lastRepeatingId { 0 };
+    std::map<TimerId, Repeating> m_repeating;
     std::vector<std::function<void(double)>> m_frameRequests;
     FakeTimers m_timers { *this };
     FakeFrames m_frames { *this };
