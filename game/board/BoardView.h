@@ -42,7 +42,9 @@ public:
     // Draws one frame; `step` is the seconds since the last one.
     virtual void render(DrawingContext&, double step) = 0;
     virtual void cellShown(CellKey const&) = 0;
-    virtual void wordFound(std::vector<CellKey> const& cells) = 0;
+    // A crossword word was filled: its new tiles pop in, and the path's word is acknowledged in
+    // `colour` (an empty path shows no bubble, as after a hint).
+    virtual void wordFound(std::vector<CellKey> const& cells, std::string const& colour = "#fff") = 0;
     virtual void again(std::vector<CellKey> const& cells) = 0;
     virtual void bonus(std::string const& word) = 0;
     virtual void nope(std::string const& word) = 0;

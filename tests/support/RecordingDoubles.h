@@ -10,6 +10,7 @@
 #include "platform/GameWindow.h"
 #include "services/PlatformServices.h"
 #include "tests/support/FakeTime.h"
+#include "tests/support/RecordingDrawingContext.h"
 
 #include <algorithm>
 #include <optional>
@@ -121,7 +122,7 @@ public:
 
     void render(DrawingContext&, double step) override { steps.push_back(step); }
     void cellShown(CellKey const& key) override { m_log.add("board cellShown " + key); }
-    void wordFound(std::vector<CellKey> const& cells) override { m_log.add("board wordFound " + joined(cells)); }
+    void wordFound(std::vector<CellKey> const& cells, std::string const&) override { m_log.add("board wordFound " + joined(cells)); }
     void again(std::vector<CellKey> const& cells) override { m_log.add("board again " + joined(cells)); }
     void bonus(std::string const& word) override { m_log.add("board bonus " + word); }
     void nope(std::string const& word) override { m_log.add("board nope " + word); }
@@ -250,9 +251,14 @@ public:
     std::string query;
 };
 
-class RecordingContext final : public DrawingContext {
+// Keeps the scale of the last setTransform at hand, besides recording every call.
+class RecordingContext final : public RecordingDrawingContext {
 public:
-    void setTransform(double a, double, double, double d, double, double) override { scale = { a, d }; }
+    void setTransform(double a, double b, double c, double d, double e, double f) override
+    {
+        RecordingDrawingContext::setTransform(a, b, c, d, e, f);
+        scale = { a, d };
+    }
     Point scale;
 };
 

@@ -1,0 +1,195 @@
+// BoardCanvas, part one: the board's operations, its frame and its two drawing caches.
+#include "game/board/BoardCanvas.h"
+
+#include "game/board/BoardBackground.h"
+#include "game/board/DrawingUtilities.h"
+#include "game/core/Catalogue.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace lexorb {
+
+namespace {
+
+// Caches are copied pixel for pixel, so the scale the frame loop set must not apply.
+void copyWhole(DrawingContext& context, DrawingSurface const& surface)
+{
+    context.save();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.drawImage(surface, 0, 0);
+    context.restore();
+}
+
+}
+
+BoardCanvas::BoardCanvas() : BoardCanvas(chapterTheme(0)) { }
+
+BoardCanvas::BoardCanvas(ChapterTheme theme) : m_ch(std::move(theme))
+{
+    refreshPaints();
+}
+
+void BoardCanvas::layout(double width, double height, double ratio)
+{
+    m_geometry.layoutWheel(width, height, ratio);
+    if (!m_run)
+        return;
+    m_geometry.layoutGrid(m_run->w(), m_run->h());
+    placeLetters();
+}
+
+void BoardCanvas::setRun(PuzzleRun const* run, ChapterTheme const& theme)
+{
+    m_run = run;
+    ++m_runSerial;
+    m_ch = theme;
+    refreshPaints();
+    m_path.clear();
+    m_animation.resetForRun();
+    layout(m_geometry.W, m_geometry.H, m_geometry.dpr);
+}
+
+void BoardCanvas::setTheme(ChapterTheme const& theme)
+{
+    m_ch = theme;
+    refreshPaints();
+}
+
+void BoardCanvas::setFace(std::string const& colour)
+{
+    m_face = colour;
+    refreshPaints();
+}
+
+void BoardCanvas::placeLetters()
+{
+    if (m_run)
+        m_geometry.placeLetters(m_run->letters().size());
+}
+
+std::string BoardCanvas::word() const
+{
+    std::string out;
+    if (!m_run)
+        return out;
+    std::string const& letters = m_run->letters();
+    for (int index : m_path)
+        if (index >= 0 && static_cast<std::size_t>(index) < letters.size())
+            out += letters[static_cast<std::size_t>(index)];
+    return out;
+}
+
+void BoardCanvas::upperWord(std::string& out) const
+{
+    out.clear();
+    if (!m_run)
+        return;
+    std::string const& letters = m_run->letters();
+    for (int index : m_path)
+        if (index >= 0 && static_cast<std::size_t>(index) < letters.size())
+            out += upperLetter(letters[static_cast<std::size_t>(index)]);
+}
+
+void BoardCanvas::wordFound(std::vector<CellKey> const& cells, std::string const& colour)
+{
+    m_animation.wordFound(cells, word(), colour);
+    m_okPaint = colour;
+}
+
+void BoardCanvas::acknowledge(std::string const& word, double seconds, std::string const& colour)
+{
+    m_animation.acknowledge(word, seconds, colour);
+    m_okPaint = colour;
+}
+
+void BoardCanvas::bonus(std::string const& word)
+{
+    Floater floater;
+    std::transform(word.begin(), word.end(), std::back_inserter(floater.text), upperLetter);
+    floater.x = m_geometry.cx;
+    floater.y = m_geometry.previewY;
+    floater.tx = m_jar.x;
+    floater.ty = m_jar.y;
+    m_animation.addFloater(std::move(floater));
+}
+
+void BoardCanvas::refreshPaints()
+{
+    m_accentPaint = m_ch.accent;
+    m_facePaint = m_face;
+    m_lipPaint = shade(m_ch.accent, -0.1);
+}
+
+void BoardCanvas::render(DrawingContext& context, double step)
+{
+    m_animation.advanceClock(step);
+    if (!m_run) {
+        copyWhole(context, background(context));
+        return;
+    }
+    bool faceReady = context.fontAvailable(FontTexts::displayFace);
+    if (m_animation.tilesMoving()) {
+        copyWhole(context, background(context));
+        drawGrid(context);
+    } else {
+        copyWhole(context, gridLayer(context, faceReady));
+    }
+    context.setTextAlign(TextAlign::Center);
+    context.setTextBaseline(TextBaseline::Middle);
+    drawBubble(context, step, faceReady);
+    drawSwipe(context);
+    double k = m_animation.advanceSpin(step);
+    drawLetters(context, k);
+    drawFloaters(context, step);
+}
+
+bool BoardCanvas::backgroundCurrent() const
+{
+    return m_bg && m_bgKey.W == m_geometry.W && m_bgKey.H == m_geometry.H && m_bgKey.dpr == m_geometry.dpr
+        && m_bgKey.ch == m_ch && m_bgKey.withRun == (m_run != nullptr);
+}
+
+DrawingSurface& BoardCanvas::background(DrawingContext& maker)
+{
+    if (backgroundCurrent())
+        return *m_bg;
+    if (m_bg)
+        m_bg->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
+    else
+        m_bg = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
+    DrawingContext& context = m_bg->context();
+    context.setTransform(m_geometry.dpr, 0, 0, m_geometry.dpr, 0, 0);
+    paintBackground(context, m_geometry, m_ch, m_run ? WheelDisc::Shown : WheelDisc::Hidden);
+    m_bgKey = { m_geometry.W, m_geometry.H, m_geometry.dpr, m_ch, m_run != nullptr };
+    ++m_bgGeneration;
+    return *m_bg;
+}
+
+bool BoardCanvas::layerCurrent(bool faceReady) const
+{
+    return m_layer && m_layerKey.background == m_bgGeneration && m_layerKey.faceReady == faceReady
+        && m_layerKey.gx == m_geometry.gx && m_layerKey.gy == m_geometry.gy && m_layerKey.cell == m_geometry.cell
+        && m_layerKey.run == m_runSerial && m_layerKey.shown == m_run->shown().items() && m_layerKey.face == m_face
+        && m_layerKey.accent == m_ch.accent;
+}
+
+DrawingSurface& BoardCanvas::gridLayer(DrawingContext& maker, bool faceReady)
+{
+    DrawingSurface& under = background(maker);
+    if (layerCurrent(faceReady))
+        return *m_layer;
+    if (m_layer)
+        m_layer->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
+    else
+        m_layer = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
+    DrawingContext& context = m_layer->context();
+    context.drawImage(under, 0, 0);
+    context.setTransform(m_geometry.dpr, 0, 0, m_geometry.dpr, 0, 0);
+    drawGrid(context);
+    m_layerKey = { m_bgGeneration, faceReady, m_geometry.gx, m_geometry.gy, m_geometry.cell, m_runSerial,
+        m_run->shown().items(), m_face, m_ch.accent };
+    return *m_layer;
+}
+
+}

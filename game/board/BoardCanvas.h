@@ -1,0 +1,132 @@
+// BoardCanvas: the board itself — geometry, hit tests, the swipe path, the animations and every
+// frame's drawing through a DrawingContext, with the background and the grid kept in off-screen caches.
+#pragma once
+
+#include "game/board/BoardAnimation.h"
+#include "game/board/BoardGeometry.h"
+#include "game/board/BoardView.h"
+#include "game/board/FontTexts.h"
+#include "platform/DrawingSurface.h"
+#include "platform/Paint.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexorb {
+
+class BoardCanvas final : public BoardView {
+public:
+    // Starts with the first chapter's theme, before any layout, at the placeholder size 400 × 800.
+    BoardCanvas();
+    explicit BoardCanvas(ChapterTheme theme);
+
+    void layout(double width, double height, double ratio) override;
+    void setRun(PuzzleRun const* run, ChapterTheme const& theme) override;
+    void setTheme(ChapterTheme const& theme) override;
+    void setFace(std::string const& colour) override;
+    void placeLetters() override;
+
+    int letterAt(double x, double y, double factor) const override { return m_geometry.letterAt(x, y, factor); }
+    Point letterPos(int index) const override { return m_geometry.letterPos(index); }
+    std::string word() const override;
+    std::vector<int>& path() override { return m_path; }
+    std::vector<int> const& path() const { return m_path; }
+    void setPointer(std::optional<Point> point) override { m_pointer = point; }
+    void setJar(Point point) override { m_jar = point; }
+
+    void render(DrawingContext&, double step) override;
+    void cellShown(CellKey const& key) override { m_animation.cellShown(key); }
+    void wordFound(std::vector<CellKey> const& cells, std::string const& colour = "#fff") override;
+    void again(std::vector<CellKey> const& cells) override { m_animation.again(cells); }
+    void bonus(std::string const& word) override;
+    void nope(std::string const& word) override { m_animation.nope(word); }
+    void acknowledge(std::string const& word, double seconds, std::string const& colour) override;
+    void setSpin(double value) override { m_animation.setSpin(value); }
+
+    Point cellPos(CellKey const& key) const { return m_geometry.cellPos(key); }
+    // The background surface, redrawn only when what it shows has changed; `maker` creates it the
+    // first time. The reference stays valid as long as the board.
+    DrawingSurface& background(DrawingContext& maker);
+    // Every tile of the run, in the order of its cells, in logical units under the current transform.
+    void drawGrid(DrawingContext&);
+
+    BoardGeometry const& geometry() const { return m_geometry; }
+    BoardAnimation const& animation() const { return m_animation; }
+    PuzzleRun const* run() const { return m_run; }
+    ChapterTheme const& ch() const { return m_ch; }
+    std::string const& face() const { return m_face; }
+    std::optional<Point> pointer() const { return m_pointer; }
+    Point jar() const { return m_jar; }
+
+private:
+    // What the cached background was drawn for.
+    struct BackgroundKey {
+        double W { -1 };
+        double H { -1 };
+        double dpr { -1 };
+        ChapterTheme ch;
+        bool withRun { false };
+    };
+    // What the cached grid layer was drawn for. The run serial stands for the puzzle itself: two
+    // puzzles of one size with the same shown cells still differ in where their tiles are.
+    struct LayerKey {
+        int background { -1 };   // generation of the background it was drawn over
+        bool faceReady { false };
+        int gx { 0 };
+        int gy { 0 };
+        int cell { 0 };
+        int run { -1 };
+        std::vector<CellKey> shown;
+        std::string face;
+        std::string accent;
+    };
+
+    bool backgroundCurrent() const;
+    bool layerCurrent(bool faceReady) const;
+    DrawingSurface& gridLayer(DrawingContext& maker, bool faceReady);
+    void refreshPaints();
+    void upperWord(std::string& out) const;
+
+    void drawBubble(DrawingContext&, double dt, bool faceReady);
+    void drawSwipe(DrawingContext&);
+    void drawLetters(DrawingContext&, double k);
+    void drawFloaters(DrawingContext&, double dt);
+    void drawHiddenTile(DrawingContext&, double x, double y, double s);
+
+    BoardGeometry m_geometry;
+    BoardAnimation m_animation;
+    PuzzleRun const* m_run { nullptr };
+    int m_runSerial { 0 };
+    ChapterTheme m_ch;
+    std::string m_face { "#ffffff" };
+    std::vector<int> m_path;
+    std::optional<Point> m_pointer;
+    Point m_jar { 40, 700 };
+
+    std::unique_ptr<DrawingSurface> m_bg;
+    BackgroundKey m_bgKey;
+    int m_bgGeneration { 0 };
+    std::unique_ptr<DrawingSurface> m_layer;
+    LayerKey m_layerKey;
+
+    // Paints and texts kept between frames, so a steady frame builds no strings.
+    FontTexts m_fonts;
+    Paint m_accentPaint;
+    Paint m_facePaint;
+    Paint m_lipPaint;
+    Paint m_okPaint { "#fff" };
+    Paint const m_white { "#ffffff" };
+    Paint const m_outline { "rgba(0,0,0,.08)" };
+    Paint const m_hiddenFace { "rgba(255,255,255,.55)" };
+    Paint const m_hiddenBand { "rgba(0,0,0,.06)" };
+    Paint const m_darkBubble { "rgba(0,0,0,.25)" };
+    Paint const m_refused { "#ffb0a0" };
+    std::string m_bubbleText;
+    std::string m_measuredText;
+    double m_measuredWidth { 0 };
+    bool m_measuredWithFace { false };
+};
+
+}

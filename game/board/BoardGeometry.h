@@ -1,0 +1,51 @@
+// BoardGeometry: where everything on the playing surface stands for one window size — the wheel, the
+// letters on it, the preview line and the crossword grid — and which letter lies under a point.
+// Pure arithmetic in logical units; the board recomputes it on every layout.
+#pragma once
+
+#include "game/core/PuzzleRun.h"
+#include "platform/GameWindow.h"
+
+#include <vector>
+
+namespace lexorb {
+
+struct BoardGeometry {
+    static constexpr double top = 64;          // the HUD's top bar; the grid starts 8 below it
+    static constexpr int smallestCell = 4;     // keeps every tile at least one unit wide
+
+    // Wheel and preview line for a surface of width × height units drawn at `ratio` pixels per unit.
+    void layoutWheel(double width, double height, double ratio);
+    // The grid of columns × rows cells, centred in the band between the HUD and the preview line.
+    void layoutGrid(int columns, int rows);
+    // Letter radius and centres for `count` letters, letter 0 straight above the centre, clockwise.
+    void placeLetters(std::size_t count);
+
+    // The first letter whose disc, enlarged by `factor`, holds the point (its rim included); −1 for none.
+    int letterAt(double x, double y, double factor) const;
+    // The centre of letter i; the wheel's centre for an index that has no letter.
+    Point letterPos(int index) const;
+    // The top-left corner of a cell's square; the grid's corner for a key that names no cell.
+    Point cellPos(CellKey const&) const;
+    Point cellPos(int column, int row) const { return { gx + double(column) * cell, gy + double(row) * cell }; }
+    // The backing store in device pixels, as the drawing caches are sized.
+    int pixelWidth() const;
+    int pixelHeight() const;
+
+    double W { 400 };
+    double H { 800 };
+    double dpr { 1 };
+    int cell { 40 };
+    int gx { 0 };
+    int gy { 0 };
+    double cx { 200 };
+    double cy { 600 };
+    double R { 120 };
+    double lr { 30 };
+    double previewY { 420 };
+    std::vector<Point> pos;
+
+    bool operator==(BoardGeometry const&) const = default;
+};
+
+}
