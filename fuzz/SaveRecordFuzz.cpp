@@ -1,7 +1,9 @@
 // Any stored text must load as a record the game can play, and that record must survive its own
 // write: loaded again it is the same record, written again the same text.
+#include "game/core/Catalogue.h"
 #include "game/core/SaveRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +47,43 @@ void requireUsable(SaveRecord const& record)
         "kept keys not held as objects");
 }
 
+// A few moves of a player, chosen by the input's own bytes so every input replays the same way.
+void playAFewMoves(testing::HeadlessGame& game, std::string_view input)
+{
+    std::uint64_t seed = 1469598103934665603ull;
+    for (unsigned char byte : input)
+        seed = (seed ^ byte) * 1099511628211ull;
+    SeededRandomSource dice(seed);
+    auto roll = [&](int sides) { return static_cast<int>(dice.nextUnit() * sides); };
+
+    GameController& controller = game.game();
+    for (int move = 0; move < 12; ++move) {
+        switch (roll(14)) {
+        case 0: controller.resume(); break;
+        case 1: controller.start(roll(320) - 10, ""); break;
+        case 2: controller.daily(); break;
+        case 3:
+            if (auto* run = controller.run(); run && !run->slots().empty())
+                game.swipe(run->slots()[static_cast<std::size_t>(roll(static_cast<int>(run->slots().size())))].word);
+            break;
+        case 4: game.swipeIndices({ roll(7), roll(7), roll(7) }); break;
+        case 5: controller.keyDown(std::string(1, static_cast<char>('a' + roll(26)))); break;
+        case 6: controller.keyDown(roll(2) ? "Enter" : "Backspace"); break;
+        case 7: controller.hint(); break;
+        case 8: controller.hintWord(); break;
+        case 9: controller.shuffle(); break;
+        case 10: controller.goToMenu(); break;
+        case 11: game.time.advance(roll(3000)); break;
+        case 12: controller.addCoins(roll(100)); break;
+        default:
+            if (controller.run())
+                game.solve();
+            controller.next();
+            break;
+        }
+    }
+}
+
 std::string storedText(KeyValueStore const& store)
 {
     auto text = store.read(saveRecordKey);
@@ -64,9 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     require(storedText(store) == input, "a load changed the stored text");
     requireUsable(record);
 
-    // Moves go here once the game controller exists: it starts from `record` and `store`, plays a
-    // few moves drawn from the input, and its own writes reach `store`. The checks below then hold
-    // for the record it leaves behind.
+    // The game starts on the same text, plays, and leaves a record that must still hold up.
+    testing::HeadlessGame game;
+    (void)game.memory.write(saveRecordKey, input);
+    game.boot();
+    game.loadWords();
+    require(game.save() == record, "the game loaded another record than the store holds");
+    playAFewMoves(game, input);
+    record = game.save();
+    requireUsable(record);
 
     require(writeSaveRecord(store, record).isOk(), "in-memory write failed");
     std::string firstText = storedText(store);

@@ -46,17 +46,8 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugEnded()
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugView()
 {
-    auto* game = controller();
-    if (!game)
-        return jsonText(nullptr);
-    BoardView& view = game->view();
-    nlohmann::ordered_json positions = nlohmann::ordered_json::array();
-    if (game->run())
-        for (std::size_t i = 0; i < game->run()->letters().size(); ++i) {
-            Point point = view.letterPos(static_cast<int>(i));
-            positions.push_back({ { "x", point.x }, { "y", point.y } });
-        }
-    return jsonText({ { "path", view.path() }, { "word", view.word() }, { "pos", positions } });
+    auto* platform = web::WebPlatform::instance();
+    return jsonText(nlohmann::ordered_json::parse(platform ? platform->describeView() : "null"));
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugUi()
@@ -121,6 +112,20 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugHasDictionary()
 {
     auto* game = controller();
     return game && game->dictionary().hasDictionary();
+}
+
+EMSCRIPTEN_KEEPALIVE int lexorb_debugPlaySound(char const* name, int index)
+{
+    auto* platform = web::WebPlatform::instance();
+    if (!platform || !platform->sound() || !name)
+        return 0;
+    for (int cue = 0; cue <= static_cast<int>(SoundCue::Ui); ++cue) {
+        if (soundCueName(static_cast<SoundCue>(cue)) == name) {
+            platform->sound()->play(static_cast<SoundCue>(cue), index);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugPathFor(char const* word)

@@ -1,6 +1,7 @@
 // The page's entry: builds the platform pieces, the board, the sound engine and the controller, and
 // starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
 #include "game/board/BoardCanvas.h"
+#include "game/board/BoardDebugJson.h"
 #include "game/core/Catalogue.h"
 #include "game/core/GameController.h"
 #include "game/sound/SynthSoundEngine.h"
@@ -68,11 +69,13 @@ int main()
         .wordListPath = wordListUrl(),
     });
     GameController& game = *page->controller;
-    page->platform.listen(game);
+    page->platform.listen(game, page->sound);
     game.startUp();
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
-    if (game.debugMode())
+    if (game.debugMode()) {
+        page->platform.setViewDescriber([page] { return boardJson(page->board).dump(); });
         lexorb_publishDebugHooks();
+    }
 
     // Until the screens exist the page goes straight to the frontier level, or the run stored for it.
     game.play(std::min(game.save().level, levelCount() - 1));

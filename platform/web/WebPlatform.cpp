@@ -177,9 +177,10 @@ void WebPlatform::setBackingStoreSize(int width, int height) { lexorb_setBacking
 void WebPlatform::capturePointer(int pointerId) { lexorb_capturePointer(pointerId); }
 std::string WebPlatform::pageQuery() const { return adopt(lexorb_pageQuery()); }
 
-void WebPlatform::listen(GameController& controller)
+void WebPlatform::listen(GameController& controller, SoundEngine& sound)
 {
     m_controller = &controller;
+    m_sound = &sound;
     lexorb_listen();
 }
 
@@ -230,6 +231,12 @@ EMSCRIPTEN_KEEPALIVE int lexorb_key(char const* name)
     if (!platform || !platform->controller())
         return 0;
     return platform->controller()->keyDown(name ? name : "") == lexorb::KeyOutcome::Suppressed;
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_unlockAudio()
+{
+    if (auto* platform = WebPlatform::instance(); platform && platform->sound())
+        platform->sound()->unlock();
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_resized()

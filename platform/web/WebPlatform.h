@@ -53,14 +53,19 @@ public:
     void capturePointer(int pointerId) override;
     std::string pageQuery() const override;
 
-    // Starts listening for input; events go to `controller` from then on.
-    void listen(GameController& controller);
+    // Starts listening for input; events go to `controller` from then on, and every gesture first
+    // unlocks `sound`.
+    void listen(GameController& controller, SoundEngine& sound);
 
     // Called from the browser (see the extern "C" entry points).
     void textArrived(int requestId, Result<std::string> text);
     void timerFired(int timerId);
     void frameArrived(double time);
     GameController* controller() { return m_controller; }
+    // What the debug hooks show as the board view; the page entry knows the board's real type.
+    void setViewDescriber(std::function<std::string()> describe) { m_describeView = std::move(describe); }
+    std::string describeView() const { return m_describeView ? m_describeView() : "null"; }
+    SoundEngine* sound() { return m_sound; }
 
     static WebPlatform* instance();
 
@@ -75,6 +80,8 @@ private:
     std::vector<std::function<void(double)>> m_frameCallbacks;
     bool m_frameRequested { false };
     GameController* m_controller { nullptr };
+    SoundEngine* m_sound { nullptr };
+    std::function<std::string()> m_describeView;
 };
 
 }

@@ -6,12 +6,18 @@ mergeInto(LibraryManager.library, {
   $lexorbAudio: {
     context: null,
     nodes: [null],
+    unused: [],   // released slots, reused so that a long session's table stays small
     param: function (id, name) {
       var node = lexorbAudio.nodes[id];
       if (!node) return null;
       return name === 0 ? node.frequency : name === 1 ? node.gain : node.Q;
     },
     add: function (node) {
+      if (lexorbAudio.unused.length) {
+        var id = lexorbAudio.unused.pop();
+        lexorbAudio.nodes[id] = node;
+        return id;
+      }
       lexorbAudio.nodes.push(node);
       return lexorbAudio.nodes.length - 1;
     },
@@ -24,6 +30,7 @@ mergeInto(LibraryManager.library, {
       if (!Context) return 0;
       lexorbAudio.context = new Context();
       lexorbAudio.nodes = [null, lexorbAudio.context.destination];
+      lexorbAudio.unused = [];
       return 1;
     } catch (e) { return 0; }
   },
@@ -90,6 +97,9 @@ mergeInto(LibraryManager.library, {
   lexorb_audioRelease__deps: ['$lexorbAudio'],
   lexorb_audioRelease: function (id) {
     // The node keeps playing what it was given; dropping our reference lets it be collected after.
-    if (id > 1) lexorbAudio.nodes[id] = null;
+    if (id > 1 && lexorbAudio.nodes[id]) {
+      lexorbAudio.nodes[id] = null;
+      lexorbAudio.unused.push(id);
+    }
   },
 });

@@ -130,6 +130,12 @@ mergeInto(LibraryManager.library, {
     var pointer = function (kind) {
       return function (event) { _lexorb_pointer(kind, event.clientX, event.clientY, event.pointerId); };
     };
+    // Audio may start only inside a gesture: every press, key and touch release anywhere opens it
+    // first, before the game's own handlers, without stopping the event.
+    var unlock = function () { _lexorb_unlockAudio(); };
+    window.addEventListener('pointerdown', unlock, true);
+    window.addEventListener('keydown', unlock, true);
+    window.addEventListener('touchend', unlock, true);
     canvas.addEventListener('pointerdown', pointer(0));
     canvas.addEventListener('pointermove', pointer(1));
     canvas.addEventListener('pointerup', pointer(2));
@@ -218,5 +224,9 @@ mergeInto(LibraryManager.library, {
     hooks.hasDictionary = function () { return !!_lexorb_debugHasDictionary(); };
     hooks.pathFor = function (word) { return withText(word, function (pointer) { return json(_lexorb_debugPathFor(pointer)); }); };
     globalThis.lexorb = hooks;
+    // Beside the hooks, for checking the synthesiser: plays one effect by name ("letter", 9).
+    globalThis.lexorbSound = {
+      play: function (name, index) { return withText(name, function (pointer) { return !!_lexorb_debugPlaySound(pointer, index | 0); }); },
+    };
   },
 });

@@ -1,0 +1,76 @@
+// Shared set-up of the browser tests: the page served by our own server from the built folder, and
+// Debian's chromium driven by playwright-core. Every page records console errors and policy
+// violations so that each test can assert there were none.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+export const pageDir = process.env.LEXORB_PAGE_DIR || path.join(root, 'build/wasm/page');
+const serverBinary = process.env.LEXORB_SERVE || path.join(root, 'build/native/tools/devserver/lexorb-serve');
+
+export async function startServer(port) {
+  const server = spawn(serverBinary, [pageDir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await once(server.stdout, 'data');
+  return { origin: `http://127.0.0.1:${port}`, stop: () => server.kill() };
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.LEXORB_CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// A fresh page (own storage) at the given size, watching for errors and policy violations.
+export async function openPage(browser, origin, { width = 1100, height = 800, query = '?debug', context, init } = {}) {
+  const browserContext = context || await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const page = await browserContext.newPage();
+  page.problems = [];
+  page.on('console', (message) => { if (message.type() === 'error') page.problems.push(`console: ${message.text()}`); });
+  page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  if (init) await page.addInitScript(init);
+  await page.goto(`${origin}/${query}`);
+  await page.waitForFunction(() => globalThis.lexorb && globalThis.lexorb.run);
+  page.browserContext = browserContext;
+  return page;
+}
+
+// Drags the mouse through the screen points of a swipe, as a player would.
+export async function dragThrough(page, points) {
+  await page.mouse.move(points[0].x, points[0].y);
+  await page.mouse.down();
+  for (const point of points.slice(1)) await page.mouse.move(point.x, point.y, { steps: 6 });
+  await page.mouse.up();
+}
+
+export async function swipeWord(page, word) {
+  const points = await page.evaluate((w) => lexorb.pathFor(w), word);
+  if (!points) throw new Error(`the wheel cannot spell ${word}`);
+  await dragThrough(page, points);
+}
+
+// The colour of one device pixel of the board canvas, as [r, g, b].
+export async function pixelAt(page, x, y) {
+  return page.evaluate(([px, py]) => {
+    const canvas = document.getElementById('board');
+    const data = canvas.getContext('2d').getImageData(Math.round(px), Math.round(py), 1, 1).data;
+    return [data[0], data[1], data[2]];
+  }, [x, y]);
+}
+
+export function hexToRgb(hex) {
+  return [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+}
+
+export function near(actual, expected, tolerance = 24) {
+  return actual.every((channel, i) => Math.abs(channel - expected[i]) <= tolerance);
+}

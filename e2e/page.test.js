@@ -1,0 +1,144 @@
+// The game page in a real browser: playing by mouse drags and typing, what the canvas shows, the run
+// kept across a reload, the synthesiser's schedule, and no errors or policy violations throughout.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { dragThrough, hexToRgb, launchBrowser, near, openPage, pixelAt, startServer, swipeWord } from './harness.js';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer(8091);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+async function finished(page) {
+  assert.deepEqual(page.problems, []);
+  await page.browserContext.close();
+}
+
+describe('playing', () => {
+  it('solves level 1 by dragging across the wheel', async () => {
+    const page = await openPage(browser, server.origin);
+    const run = await page.evaluate(() => lexorb.run);
+    assert.equal(run.p.l, 'top');
+    for (const slot of run.slots) await swipeWord(page, slot.word);
+    await page.waitForFunction(() => lexorb.ended);
+    const save = await page.evaluate(() => lexorb.save);
+    assert.equal(save.level, 1);
+    assert.equal(save.coins, 110);
+    assert.equal(save.words, 3);
+    assert.equal(save.run, null);
+    await finished(page);
+  });
+
+  it('refuses a word that is not one, and takes a bonus word once the list is in', async () => {
+    const page = await openPage(browser, server.origin);
+    assert.ok(await page.evaluate(() => lexorb.start(2, '')));   // level 3: a d i s
+    await swipeWord(page, 'sdai');
+    let run = await page.evaluate(() => lexorb.run);
+    assert.deepEqual([run.found, run.bonus], [[], []]);
+    await page.evaluate(() => lexorb.dictReady);
+    assert.ok(await page.evaluate(() => lexorb.hasDictionary()));
+    await swipeWord(page, 'dais');
+    run = await page.evaluate(() => lexorb.run);
+    assert.deepEqual(run.bonus, ['dais']);
+    assert.equal((await page.evaluate(() => lexorb.save)).bonusTotal, 1);
+    await finished(page);
+  });
+
+  it('plays typed words', async () => {
+    const page = await openPage(browser, server.origin);
+    await page.keyboard.type('pot');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('xq');
+    const run = await page.evaluate(() => lexorb.run);
+    assert.deepEqual(run.found, ['pot']);
+    assert.deepEqual((await page.evaluate(() => lexorb.view)).path, []);
+    await finished(page);
+  });
+
+  it('keeps the run across a reload', async () => {
+    const page = await openPage(browser, server.origin);
+    await swipeWord(page, 'opt');
+    await page.reload();
+    await page.waitForFunction(() => globalThis.lexorb && lexorb.run);
+    const run = await page.evaluate(() => lexorb.run);
+    assert.deepEqual(run.found, ['opt']);
+    assert.deepEqual(run.shown, ['0,0', '0,1', '0,2']);
+    await finished(page);
+  });
+
+  it('survives pointers outside the window, cancelled drags and tiny windows', async () => {
+    const page = await openPage(browser, server.origin);
+    const points = await page.evaluate(() => lexorb.pathFor('top'));
+    await page.mouse.move(points[0].x, points[0].y);
+    await page.mouse.down();
+    await page.mouse.move(-50, -50);
+    await page.mouse.move(5000, 5000);
+    await page.mouse.up();
+    await page.setViewportSize({ width: 1, height: 1 });
+    await page.waitForTimeout(100);
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await page.waitForTimeout(100);
+    await dragThrough(page, await page.evaluate(() => lexorb.pathFor('top')));
+    assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
+    await finished(page);
+  });
+});
+
+describe('drawing', () => {
+  it('shows the sky, the tiles and the wheel where the layout puts them', async () => {
+    const page = await openPage(browser, server.origin);
+    await swipeWord(page, 'top');
+    await page.waitForTimeout(600);   // the tiles' pop-in is over
+    const view = await page.evaluate(() => lexorb.view);
+    const theme = view.ch;
+    assert.ok(near(await pixelAt(page, 4, 4), hexToRgb(theme.sky[0]), 30), 'sky at the top');
+    // A shown tile: its face near the top-left corner, clear of the letter.
+    const tile = [view.gx + view.cell * 0 + view.cell * 0.25, view.gy + view.cell * 2 + view.cell * 0.2];
+    assert.ok(near(await pixelAt(page, tile[0], tile[1]), hexToRgb(view.face), 30), 'tile face');
+    // A wheel letter's disc, beside its glyph.
+    const disc = view.pos[0];
+    assert.ok(near(await pixelAt(page, disc.x - view.lr * 0.75, disc.y), hexToRgb(view.face), 30), 'letter disc');
+    await finished(page);
+  });
+});
+
+describe('sound', () => {
+  it('plays the letter scale and starts the music at its first chord', async () => {
+    // Every oscillator's pitch, recorded from before the game's first sound.
+    const recordTones = () => {
+      globalThis.tones = [];
+      const create = AudioContext.prototype.createOscillator;
+      AudioContext.prototype.createOscillator = function () {
+        const oscillator = create.call(this);
+        const context = this;
+        const set = oscillator.frequency.setValueAtTime.bind(oscillator.frequency);
+        oscillator.frequency.setValueAtTime = (value, time) => {
+          globalThis.tones.push({ type: oscillator.type, frequency: value, at: time - context.currentTime });
+          return set(value, time);
+        };
+        return oscillator;
+      };
+    };
+    const page = await openPage(browser, server.origin, { init: recordTones });
+    await page.mouse.click(5, 5);   // the first gesture opens the audio and starts the music
+    await page.waitForFunction(() => globalThis.tones.length >= 2);
+    const [bass, melody] = await page.evaluate(() => globalThis.tones.slice(0, 2));
+    assert.deepEqual([bass.type, Math.round(bass.frequency * 100) / 100], ['triangle', 73.42]);
+    assert.deepEqual([melody.type, Math.round(melody.frequency * 100) / 100], ['sine', 587.33]);
+    assert.ok(bass.at > 0 && bass.at <= 0.11, `first chord ${bass.at} s ahead`);
+
+    await page.evaluate(() => { globalThis.tones = []; lexorbSound.play('letter', 9); });
+    const letter = await page.evaluate(() => globalThis.tones);
+    assert.deepEqual(letter.map((tone) => [tone.type, Math.round(tone.frequency * 100) / 100]),
+      [['sine', 1108.73], ['triangle', 2217.46]]);
+    await finished(page);
+  });
+});
