@@ -92,6 +92,44 @@ describe('playing', () => {
   });
 });
 
+describe('bad input', () => {
+  it('plays on when storage throws, as in private mode', async () => {
+    const throwingStorage = () => {
+      Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
+    };
+    const page = await openPage(browser, server.origin, { init: throwingStorage });
+    await swipeWord(page, 'top');
+    assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
+    assert.equal((await page.evaluate(() => lexorb.save)).words, 1);
+    await finished(page);
+  });
+
+  it('stays playable with crossword words only when the word list cannot be fetched', async () => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+    await context.route(/\/assets\/words-.*\.txt$/, (route) => route.abort());
+    const page = await openPage(browser, server.origin, { context });
+    await page.evaluate(() => lexorb.dictReady);
+    assert.equal(await page.evaluate(() => lexorb.hasDictionary()), false);
+    await page.evaluate(() => lexorb.start(2, ''));
+    await swipeWord(page, 'dais');
+    await swipeWord(page, 'said');
+    const run = await page.evaluate(() => lexorb.run);
+    assert.deepEqual([run.found, run.bonus], [['said'], []]);
+    // The failed fetch is the browser's to report; nothing else may go wrong.
+    page.problems = page.problems.filter((problem) => !problem.includes('ERR_FAILED'));
+    await finished(page);
+  });
+
+  it('draws at one pixel per unit when the display reports no pixel ratio', async () => {
+    const noRatio = () => { Object.defineProperty(window, 'devicePixelRatio', { get() { return 0; } }); };
+    const page = await openPage(browser, server.origin, { init: noRatio });
+    const size = await page.evaluate(() => [document.getElementById('board').width, document.getElementById('board').height]);
+    assert.deepEqual(size, [1100, 800]);
+    assert.equal((await page.evaluate(() => lexorb.view)).dpr, 1);
+    await finished(page);
+  });
+});
+
 describe('drawing', () => {
   it('shows the sky, the tiles and the wheel where the layout puts them', async () => {
     const page = await openPage(browser, server.origin);

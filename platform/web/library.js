@@ -98,7 +98,15 @@ mergeInto(LibraryManager.library, {
 
   lexorb_now: function () { return performance.now(); },
   lexorb_requestFrame: function () {
-    requestAnimationFrame(function (time) { _lexorb_frameArrived(time); });
+    requestAnimationFrame(function (time) {
+      // Measurement points for benchmarks: when the first board frame was drawn, and, when a
+      // benchmark asks for it by creating the array, the cost of every frame.
+      var timings = globalThis.lexorbFrameTimings;
+      var started = performance.now();
+      _lexorb_frameArrived(time);
+      if (timings) timings.push(performance.now() - started);
+      if (globalThis.lexorbFirstFrame === undefined) globalThis.lexorbFirstFrame = performance.now();
+    });
   },
   lexorb_random: function () { return Math.random(); },
 
