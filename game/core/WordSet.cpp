@@ -1,5 +1,6 @@
 #include "game/core/WordSet.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -60,6 +61,10 @@ Result<WordSet> WordSet::fromText(std::string_view text)
     WordSet set;
     // Two thirds full at most: a miss ends within a cache line or two.
     set.m_slots.assign(pieces + pieces / 2 + 16, 0);
+    // About ten bits a piece: two of them set per piece pass roughly one miss in thirty.
+    std::size_t filterBits = std::bit_ceil(std::max<std::size_t>(64, pieces * 10));
+    set.m_filter.assign(filterBits / 64, 0);
+    set.m_filterMask = filterBits - 1;
 
     std::size_t start = 0;
     while (start < text.size()) {
@@ -77,6 +82,22 @@ std::size_t WordSet::firstIndex(std::uint64_t hash) const
 {
     // Maps the hash onto the table without a division (the table size is not a power of two).
     return static_cast<std::size_t>(((hash >> 32) * m_slots.size()) >> 32);
+}
+
+// The filter's two bits come from the hash's low bits; the table's index from its high bits.
+void WordSet::markFilter(std::uint64_t hash)
+{
+    std::uint64_t first = hash & m_filterMask;
+    std::uint64_t second = (hash >> 24) & m_filterMask;
+    m_filter[first >> 6] |= std::uint64_t { 1 } << (first & 63);
+    m_filter[second >> 6] |= std::uint64_t { 1 } << (second & 63);
+}
+
+bool WordSet::mayHold(std::uint64_t hash) const
+{
+    std::uint64_t first = hash & m_filterMask;
+    std::uint64_t second = (hash >> 24) & m_filterMask;
+    return (m_filter[first >> 6] >> (first & 63) & 1) && (m_filter[second >> 6] >> (second & 63) & 1);
 }
 
 std::uint64_t WordSet::longSlot(std::uint64_t hash, std::size_t offset) const
@@ -100,6 +121,7 @@ bool WordSet::insert(std::string_view piece)
     for (std::size_t index = firstIndex(hash);; index = index + 1 == m_slots.size() ? 0 : index + 1) {
         std::uint64_t slot = m_slots[index];
         if (slot == 0) {
+            markFilter(hash);
             if (isShort) {
                 m_slots[index] = key;
             } else {
@@ -120,7 +142,10 @@ bool WordSet::contains(std::string_view word) const
         return false;
     if (word.size() <= inlineLength) {
         std::uint64_t key = packed(word);
-        for (std::size_t index = firstIndex(mix(key));; index = index + 1 == m_slots.size() ? 0 : index + 1) {
+        std::uint64_t hash = mix(key);
+        if (!mayHold(hash))
+            return false;
+        for (std::size_t index = firstIndex(hash);; index = index + 1 == m_slots.size() ? 0 : index + 1) {
             std::uint64_t slot = m_slots[index];
             if (slot == key)
                 return true;
@@ -131,6 +156,8 @@ bool WordSet::contains(std::string_view word) const
     if (word.find(lineFeed) != std::string_view::npos)
         return false;
     std::uint64_t hash = hashLong(word);
+    if (!mayHold(hash))
+        return false;
     for (std::size_t index = firstIndex(hash);; index = index + 1 == m_slots.size() ? 0 : index + 1) {
         std::uint64_t slot = m_slots[index];
         if (slot == 0)
