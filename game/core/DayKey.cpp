@@ -35,7 +35,8 @@ CalendarDate localDateOf(Moment moment)
 
 std::string formatDayKey(CalendarDate date)
 {
-    auto twoDigits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    // Month and day are 1 .. 31: two digits, a leading zero below ten.
+    auto twoDigits = [](int n) { return std::string { static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10) }; };
     return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day);
 }
 
