@@ -38,24 +38,9 @@ void dictionaryBuild(benchmark::State& state)
 }
 BENCHMARK(dictionaryBuild)->Unit(benchmark::kMicrosecond);
 
-void isWordHit(benchmark::State& state)
-{
-    Dictionary dictionary;
-    dictionary.loadFromText(content::embeddedWordList());
-    auto words = listWords();
-    // A shuffled order, so the probes do not walk the text in sequence.
-    std::vector<std::string> queries;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        queries.push_back(words[(i * 7919) % words.size()]);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(dictionary.isWord(queries[next]));
-        next = next + 1 == queries.size() ? 0 : next + 1;
-    }
-}
-BENCHMARK(isWordHit);
-
-void isWordMiss(benchmark::State& state)
+// Looks up `queries` in turn, round and round. The word list is walked in a scattered order
+// (every 7919th word), so the probes do not follow the table in sequence.
+void timeLookups(benchmark::State& state, bool nearMisses)
 {
     Dictionary dictionary;
     dictionary.loadFromText(content::embeddedWordList());
@@ -63,8 +48,9 @@ void isWordMiss(benchmark::State& state)
     std::vector<std::string> queries;
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string word = words[(i * 7919) % words.size()];
-        word.back() = word.back() == 'q' ? 'x' : 'q';   // near misses mostly
-        if (!dictionary.isWord(word))
+        if (nearMisses)
+            word.back() = word.back() == 'q' ? 'x' : 'q';
+        if (dictionary.isWord(word) != nearMisses)
             queries.push_back(word);
     }
     std::size_t next = 0;
@@ -73,6 +59,11 @@ void isWordMiss(benchmark::State& state)
         next = next + 1 == queries.size() ? 0 : next + 1;
     }
 }
+
+void isWordHit(benchmark::State& state) { timeLookups(state, false); }
+BENCHMARK(isWordHit);
+
+void isWordMiss(benchmark::State& state) { timeLookups(state, true); }
 BENCHMARK(isWordMiss);
 
 // Judging words on a seven-letter level: a crossword word already found, a bonus word already
