@@ -5,6 +5,7 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -39,9 +40,20 @@ export async function openPage(browser, origin, { width = 1100, height = 800, qu
   });
   if (init) await page.addInitScript(init);
   await page.goto(`${origin}/${query}`);
-  await page.waitForFunction(() => globalThis.lexorb && globalThis.lexorb.run);
+  if (query.includes('debug')) await page.waitForFunction(() => globalThis.lexorb && globalThis.lexorb.ui.screen === 'menu');
   page.browserContext = browserContext;
   return page;
+}
+
+// Starts a level as the debug hooks allow, without going through the screens, and waits for its run.
+export async function startLevel(page, level) {
+  assert.ok(await page.evaluate((index) => lexorb.start(index, ''), level), `level ${level + 1} starts`);
+}
+
+// Clicks the element of a screen or the HUD that carries the action (and argument).
+export async function clickAction(page, action, argument, options = {}) {
+  const selector = argument === undefined ? `[data-action="${action}"]` : `[data-action="${action}"][data-arg="${argument}"]`;
+  await page.click(selector, options);
 }
 
 // Drags the mouse through the screen points of a swipe, as a player would.

@@ -2,7 +2,7 @@
 // kept across a reload, the synthesiser's schedule, and no errors or policy violations throughout.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { dragThrough, hexToRgb, launchBrowser, near, openPage, pixelAt, startServer, swipeWord } from './harness.js';
+import { clickAction, dragThrough, hexToRgb, launchBrowser, near, openPage, pixelAt, startLevel, startServer, swipeWord } from './harness.js';
 
 let server;
 let browser;
@@ -25,6 +25,7 @@ async function finished(page) {
 describe('playing', () => {
   it('solves level 1 by dragging across the wheel', async () => {
     const page = await openPage(browser, server.origin);
+    await clickAction(page, 'play', 0);
     const run = await page.evaluate(() => lexorb.run);
     assert.equal(run.p.l, 'top');
     for (const slot of run.slots) await swipeWord(page, slot.word);
@@ -39,7 +40,7 @@ describe('playing', () => {
 
   it('refuses a word that is not one, and takes a bonus word once the list is in', async () => {
     const page = await openPage(browser, server.origin);
-    assert.ok(await page.evaluate(() => lexorb.start(2, '')));   // level 3: a d i s
+    await startLevel(page, 2);   // level 3: a d i s
     await swipeWord(page, 'sdai');
     let run = await page.evaluate(() => lexorb.run);
     assert.deepEqual([run.found, run.bonus], [[], []]);
@@ -54,6 +55,7 @@ describe('playing', () => {
 
   it('plays typed words', async () => {
     const page = await openPage(browser, server.origin);
+    await startLevel(page, 0);
     await page.keyboard.type('pot');
     await page.keyboard.press('Enter');
     await page.keyboard.type('xq');
@@ -65,9 +67,11 @@ describe('playing', () => {
 
   it('keeps the run across a reload', async () => {
     const page = await openPage(browser, server.origin);
+    await startLevel(page, 0);
     await swipeWord(page, 'opt');
     await page.reload();
-    await page.waitForFunction(() => globalThis.lexorb && lexorb.run);
+    await page.waitForFunction(() => globalThis.lexorb && lexorb.ui.screen === 'menu');
+    await clickAction(page, 'resume');
     const run = await page.evaluate(() => lexorb.run);
     assert.deepEqual(run.found, ['opt']);
     assert.deepEqual(run.shown, ['0,0', '0,1', '0,2']);
@@ -76,6 +80,7 @@ describe('playing', () => {
 
   it('survives pointers outside the window, cancelled drags and tiny windows', async () => {
     const page = await openPage(browser, server.origin);
+    await startLevel(page, 0);
     const points = await page.evaluate(() => lexorb.pathFor('top'));
     await page.mouse.move(points[0].x, points[0].y);
     await page.mouse.down();
@@ -98,6 +103,7 @@ describe('bad input', () => {
       Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
     };
     const page = await openPage(browser, server.origin, { init: throwingStorage });
+    await startLevel(page, 0);
     await swipeWord(page, 'top');
     assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
     assert.equal((await page.evaluate(() => lexorb.save)).words, 1);
@@ -110,7 +116,7 @@ describe('bad input', () => {
     const page = await openPage(browser, server.origin, { context });
     await page.evaluate(() => lexorb.dictReady);
     assert.equal(await page.evaluate(() => lexorb.hasDictionary()), false);
-    await page.evaluate(() => lexorb.start(2, ''));
+    await startLevel(page, 2);
     await swipeWord(page, 'dais');
     await swipeWord(page, 'said');
     const run = await page.evaluate(() => lexorb.run);
@@ -133,6 +139,7 @@ describe('bad input', () => {
 describe('drawing', () => {
   it('shows the sky, the tiles and the wheel where the layout puts them', async () => {
     const page = await openPage(browser, server.origin);
+    await startLevel(page, 0);
     await swipeWord(page, 'top');
     await page.waitForTimeout(600);   // the tiles' pop-in is over
     const view = await page.evaluate(() => lexorb.view);
@@ -166,9 +173,10 @@ describe('sound', () => {
       };
     };
     const page = await openPage(browser, server.origin, { init: recordTones });
-    await page.mouse.click(5, 5);   // the first gesture opens the audio and starts the music
-    await page.waitForFunction(() => globalThis.tones.length >= 2);
-    const [bass, melody] = await page.evaluate(() => globalThis.tones.slice(0, 2));
+    await clickAction(page, 'play', 0);   // the first gesture opens the audio and starts the music
+    // The button's own click (740 Hz) sounds before the music.
+    await page.waitForFunction(() => globalThis.tones.filter((tone) => tone.frequency !== 740).length >= 2);
+    const [bass, melody] = await page.evaluate(() => globalThis.tones.filter((tone) => tone.frequency !== 740).slice(0, 2));
     assert.deepEqual([bass.type, Math.round(bass.frequency * 100) / 100], ['triangle', 73.42]);
     assert.deepEqual([melody.type, Math.round(melody.frequency * 100) / 100], ['sine', 587.33]);
     assert.ok(bass.at > 0 && bass.at <= 0.11, `first chord ${bass.at} s ahead`);

@@ -11,6 +11,7 @@ public:
     void init(HostOptions options) override { m_options = std::move(options); }
     void points(int) override { }
     void autoDaily() override { }
+    std::string menuHtml() const override { return {}; }
 
 private:
     HostOptions m_options;

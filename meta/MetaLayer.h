@@ -53,6 +53,8 @@ public:
     virtual void points(int amount) = 0;
     // Opens the daily gift when one is waiting.
     virtual void autoDaily() = 0;
+    // The meta layer's bar on the main menu, as markup of its own making; empty before init().
+    virtual std::string menuHtml() const = 0;
 };
 
 }

@@ -25,7 +25,11 @@ void MusicScheduler::restart(double now)
 
 std::vector<MusicNote> MusicScheduler::due(double now)
 {
-    if (nextNote() < now) {
+    if (nextNote() < now && m_step == 0) {
+        // Nothing handed out yet: an output that has just opened may run ahead before the first tick,
+        // and the loop still begins at its first chord.
+        m_origin = now + leadIn;
+    } else if (nextNote() < now) {
         m_step = static_cast<std::int64_t>(std::ceil((now - m_origin) / stepLength));
         while (nextNote() < now)   // rounding may leave the step a hair early
             ++m_step;

@@ -35,6 +35,16 @@ struct WinSummary {
     bool operator==(WinSummary const&) const = default;
 };
 
+// What the screens show at the moment, for the debug hooks and tests.
+struct UiState {
+    std::string screen;   // "" while no screen covers the board; "menu", "chapters", "chapter", "how", "settings", "pause", "results"
+    bool hudShown { false };
+    bool resetArmed { false };
+    std::string lastHud;   // the key of what the HUD last showed; empty after showHud
+
+    bool operator==(UiState const&) const = default;
+};
+
 class GameUi {
 public:
     virtual ~GameUi() = default;
@@ -55,6 +65,8 @@ public:
 
     virtual void fadeSplash() = 0;
     virtual void removeSplash() = 0;
+
+    virtual UiState state() const = 0;
 };
 
 }

@@ -53,7 +53,11 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_debugView()
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugUi()
 {
     auto* game = controller();
-    return jsonText({ { "overlayHidden", game && game->ui() && game->ui()->overlayHidden() } });
+    if (!game || !game->ui())
+        return jsonText({ { "overlayHidden", false } });
+    UiState state = game->ui()->state();
+    return jsonText({ { "overlayHidden", game->ui()->overlayHidden() }, { "screen", state.screen }, { "hudShown", state.hudShown },
+        { "resetArmed", state.resetArmed }, { "lastHud", state.lastHud } });
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugSave()

@@ -2,17 +2,16 @@
 // starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
 #include "game/board/BoardCanvas.h"
 #include "game/board/BoardDebugJson.h"
-#include "game/core/Catalogue.h"
 #include "game/core/GameController.h"
 #include "game/sound/SynthSoundEngine.h"
+#include "game/ui/SurfaceGameUi.h"
 #include "meta/DormantMetaLayer.h"
-#include "platform/web/BoardOnlyUi.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebPlatform.h"
+#include "platform/web/WebUiSurface.h"
 #include "services/DormantPlatformServices.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 extern "C" {
@@ -32,6 +31,7 @@ struct Page {
     SystemClock clock;
     web::CanvasContext context { web::CanvasContext::forBoard() };
     web::WebAudioGraph audio;
+    web::WebUiSurface surface;
     BoardCanvas board;
     SynthSoundEngine sound { audio, platform, random };
     DormantMetaLayer meta;
@@ -65,7 +65,11 @@ int main()
         .sound = page->sound,
         .meta = page->meta,
         .services = page->services,
-        .makeUi = [](SaveRecord& save, UiActions actions) { return std::make_unique<web::BoardOnlyUi>(save, std::move(actions)); },
+        .makeUi = [page](SaveRecord& save, UiActions actions) {
+            return std::make_unique<SurfaceGameUi>(save, std::move(actions),
+                UiServices { page->surface, page->sound, page->platform, page->clock, page->meta,
+                    MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME } });
+        },
         .wordListPath = wordListUrl(),
     });
     GameController& game = *page->controller;
@@ -76,8 +80,5 @@ int main()
         page->platform.setViewDescriber([page] { return boardJson(page->board).dump(); });
         lexorb_publishDebugHooks();
     }
-
-    // Until the screens exist the page goes straight to the frontier level, or the run stored for it.
-    game.play(std::min(game.save().level, levelCount() - 1));
     return 0;
 }

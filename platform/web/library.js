@@ -167,19 +167,6 @@ mergeInto(LibraryManager.library, {
     return lexorbWeb.cString(new URL('@WORDS_FILE@', import.meta.url).href);
   },
 
-  // Until the screens exist: a polite announcement at the bottom, gone after three seconds, two at most.
-  lexorb_toast__deps: ['$lexorbWeb'],
-  lexorb_toast: function (textPointer) {
-    var box = document.getElementById('toasts');
-    if (!box) return;
-    var toast = document.createElement('div');
-    toast.className = 'toast';
-    toast.textContent = lexorbWeb.text(textPointer);
-    box.appendChild(toast);
-    while (box.children.length > 2) box.removeChild(box.firstChild);
-    setTimeout(function () { toast.remove(); }, 3000);
-  },
-
   $lexorbDebug: {
     ready: null,
     resolve: null,

@@ -94,6 +94,21 @@ TEST(Music, TheFirstUnlockStartsTheFirstChordAfterTheLeadIn)
     EXPECT_EQ(rig.graph.faults, std::vector<std::string> {});
 }
 
+TEST(Music, AClockThatRunsAheadBeforeTheFirstTickStillStartsAtTheFirstChord)
+{
+    // An output opened inside a gesture can start its clock late and then jump past the lead-in.
+    SoundRig rig;
+    rig.engine.unlock();
+    rig.graph.jump(0.3);
+    rig.time.advance(60);
+    double const now = rig.graph.currentTime();
+    auto const tones = rig.musicTones();
+    ASSERT_EQ(tones.size(), 2u);
+    EXPECT_NEAR(tones[0].frequency.front().value, 73.42, pitchTolerance);
+    EXPECT_NEAR(tones[1].frequency.front().value, 587.33, pitchTolerance);
+    EXPECT_NEAR(*tones[0].start, now + 0.1, timeTolerance);
+}
+
 TEST(Music, TheLoopPlaysFourChordsAndComesRound)
 {
     SoundRig rig;

@@ -47,7 +47,9 @@ public:
             .sound = *sound,
             .meta = *meta,
             .services = *services,
-            .makeUi = [this](SaveRecord& save, UiActions actions) {
+            .makeUi = [this](SaveRecord& save, UiActions actions) -> std::unique_ptr<GameUi> {
+                if (makeUi)
+                    return makeUi(save, std::move(actions));
                 auto made = std::make_unique<RecordingGameUi>(save, std::move(actions), log);
                 ui = made.get();
                 return made;
@@ -120,6 +122,8 @@ public:
     FakeWindow window;
     RecordingContext context;
     std::vector<std::pair<std::string, std::optional<CosmeticItem>>> equipAtInit;
+    // Another GameUi than the recording one (then `ui` stays null).
+    std::function<std::unique_ptr<GameUi>(SaveRecord&, UiActions)> makeUi;
 
     std::unique_ptr<RecordingBoardView> board;
     std::unique_ptr<RecordingSoundEngine> sound;

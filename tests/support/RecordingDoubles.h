@@ -194,6 +194,7 @@ public:
     }
     void fadeSplash() override { m_log.add("ui fadeSplash"); }
     void removeSplash() override { m_log.add("ui removeSplash"); }
+    UiState state() const override { return { screen, screen.empty(), false, "" }; }
 
     SaveRecord& save;
     UiActions actions;
@@ -218,8 +219,10 @@ public:
     }
     void points(int amount) override { m_log.add("meta points " + std::to_string(amount)); }
     void autoDaily() override { m_log.add("meta autoDaily"); }
+    std::string menuHtml() const override { return menuBar; }
 
     HostOptions options;
+    std::string menuBar;
     std::vector<std::pair<std::string, std::optional<CosmeticItem>>> equipped;   // applied during init
 
 private:

@@ -5,6 +5,7 @@
 //
 // Files are read once at start, so a request can only ever name one of them: no path it carries
 // reaches the disk.
+#include "host/ContentPaths.h"
 #include "host/ContentPolicy.h"
 
 #include <arpa/inet.h>
@@ -37,59 +38,6 @@ std::map<std::string, std::string> readTree(std::filesystem::path const& root)
     return files;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// An invalid escape is kept as it stands; it then simply names no file.
-std::string percentDecoded(std::string const& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The file a request path names, by the host's rules; the page for anything else.
-std::string resolve(std::map<std::string, std::string> const& files, std::string path)
-{
-    path = path.substr(0, path.find_first_of("?#"));
-    if (!path.empty() && path.back() == '/')
-        path.pop_back();
-    path = percentDecoded(path);
-    if (path.empty())
-        return "/index.html";
-    if (path.front() == '/')
-        path.erase(0, 1);
-    for (std::string candidate : { "/" + path, "/" + path + ".html", "/" + path + "/index.html" })
-        if (files.count(candidate))
-            return candidate;
-    return "/index.html";
-}
-
-std::string contentType(std::string const& key)
-{
-    static std::map<std::string, std::string> const types {
-        { ".html", "text/html; charset=utf-8" }, { ".js", "text/javascript" }, { ".mjs", "text/javascript" },
-        { ".css", "text/css" }, { ".svg", "image/svg+xml" }, { ".png", "image/png" }, { ".woff2", "font/woff2" },
-        { ".woff", "font/woff" }, { ".txt", "text/plain; charset=utf-8" }, { ".webmanifest", "application/manifest+json" },
-        { ".wasm", "application/wasm" }, { ".json", "application/json" },
-    };
-    auto dot = key.rfind('.');
-    auto type = dot == std::string::npos ? types.end() : types.find(key.substr(dot));
-    return type == types.end() ? "application/octet-stream" : type->second;
-}
-
 void answer(int client, std::map<std::string, std::string> const& files, std::string const& origin, std::string const& policy)
 {
     std::string request;
@@ -103,12 +51,12 @@ void answer(int client, std::map<std::string, std::string> const& files, std::st
     std::istringstream line(request.substr(0, request.find("\r\n")));
     std::string method, target;
     line >> method >> target;
-    std::string key = resolve(files, target);
+    std::string key = lexorb::ContentPaths::resolve(target, [&](std::string const& candidate) { return files.count(candidate) > 0; });
     std::string const& body = files.at(key);
     std::ostringstream head;
-    head << "HTTP/1.1 200 OK\r\nContent-Type: " << contentType(key) << "\r\nContent-Length: " << body.size()
+    head << "HTTP/1.1 200 OK\r\nContent-Type: " << lexorb::ContentPaths::contentType(key) << "\r\nContent-Length: " << body.size()
          << "\r\nAccess-Control-Allow-Origin: " << origin << "\r\nCache-Control: no-cache\r\nConnection: close\r\n";
-    if (key.size() >= 5 && key.compare(key.size() - 5, 5, ".html") == 0)
+    if (lexorb::ContentPaths::carriesPolicy(key))
         head << "Content-Security-Policy: " << policy << "\r\n";
     head << "\r\n";
     std::string response = head.str() + (method == "HEAD" ? "" : body);

@@ -1,10 +1,14 @@
 // pagepack: lays out the built page as it is served — index.html at the root, the game's script and
-// wasm, the styles and the word list under assets/ with a hash of their content in their names, so a
-// name always stands for the same bytes.
+// wasm, the styles, the word list and the fonts under assets/ with a hash of their content in their
+// names, so a name always stands for the same bytes.
 //
-//   pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt> [static files…]
+//   pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt>
+//            [--define NAME=VALUE]... [--asset FILE]... [static files…]
 //
-// Static files (icons, manifest, artwork) are copied to the root under their own names.
+// --define writes VALUE, HTML-escaped, for each @NAME@ of the page and the style sheet (build
+// settings such as the studio's name). --asset copies FILE under assets/ with a hashed name and
+// writes that name for each @ASSET:file-name@ of the style sheet (fonts). Static files (icons,
+// manifest, artwork) are copied to the root under their own names.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,15 +73,61 @@ void replaceAll(std::string& text, std::string const& from, std::string const& t
         text.replace(at, from.size(), to);
 }
 
+std::string htmlEscaped(std::string const& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+struct Options {
+    std::vector<std::pair<std::string, std::string>> defines;
+    std::vector<fs::path> assets;
+    std::vector<fs::path> statics;
+};
+
+Options readOptions(int argc, char** argv, int first)
+{
+    Options options;
+    for (int i = first; i < argc; ++i) {
+        std::string argument = argv[i];
+        if ((argument == "--define" || argument == "--asset") && i + 1 >= argc)
+            throw std::runtime_error(argument + " needs a value");
+        if (argument == "--define") {
+            std::string definition = argv[++i];
+            std::size_t equals = definition.find('=');
+            if (equals == std::string::npos || equals == 0)
+                throw std::runtime_error("--define takes NAME=VALUE, not " + definition);
+            options.defines.emplace_back(definition.substr(0, equals), definition.substr(equals + 1));
+        } else if (argument == "--asset") {
+            options.assets.emplace_back(argv[++i]);
+        } else {
+            options.statics.emplace_back(argument);
+        }
+    }
+    return options;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     if (argc < 7) {
-        std::cerr << "usage: pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt> [static files...]\n";
+        std::cerr << "usage: pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt>"
+                     " [--define NAME=VALUE]... [--asset FILE]... [static files...]\n";
         return 2;
     }
     try {
+        Options options = readOptions(argc, argv, 7);
         fs::path out = argv[1];
         fs::remove_all(out);
         std::string html = readFile(argv[2]);
@@ -88,6 +140,23 @@ int main(int argc, char** argv)
         std::string wordsName = hashedName("words", words, ".txt");
         replaceAll(script, fs::path(argv[4]).filename().string(), wasmName);
         replaceAll(script, "@WORDS_FILE@", wordsName);
+        for (auto const& [name, value] : options.defines) {
+            std::string placeholder = "@" + name + "@";
+            if (html.find(placeholder) == std::string::npos && style.find(placeholder) == std::string::npos)
+                throw std::runtime_error("placeholder " + placeholder + " not found");
+            replaceAll(html, placeholder, htmlEscaped(value), false);
+            replaceAll(style, placeholder, value, false);
+        }
+        std::vector<std::pair<std::string, std::string>> assetFiles;
+        for (fs::path const& asset : options.assets) {
+            std::string bytes = readFile(asset);
+            std::string name = hashedName(asset.stem().string(), bytes, asset.extension().string());
+            replaceAll(style, "@ASSET:" + asset.filename().string() + "@", name);
+            assetFiles.emplace_back(name, std::move(bytes));
+        }
+        if (style.find("@ASSET:") != std::string::npos)
+            throw std::runtime_error("the style sheet names an asset that was not given");
+
         std::string scriptName = hashedName("index", script, ".js");
         std::string styleName = hashedName("index", style, ".css");
         replaceAll(html, "@SCRIPT@", scriptName);
@@ -98,8 +167,10 @@ int main(int argc, char** argv)
         writeFile(out / "assets" / wasmName, wasm);
         writeFile(out / "assets" / styleName, style);
         writeFile(out / "assets" / wordsName, words);
-        for (int i = 7; i < argc; ++i)
-            writeFile(out / fs::path(argv[i]).filename(), readFile(argv[i]));
+        for (auto const& [name, bytes] : assetFiles)
+            writeFile(out / "assets" / name, bytes);
+        for (fs::path const& file : options.statics)
+            writeFile(out / file.filename(), readFile(file));
         return 0;
     } catch (std::exception const& error) {
         std::cerr << "pagepack: " << error.what() << '\n';

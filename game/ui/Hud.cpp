@@ -1,0 +1,109 @@
+#include "game/ui/Hud.h"
+
+#include "game/core/GameController.h"
+#include "game/ui/UiParts.h"
+
+#include <algorithm>
+
+namespace lexorb {
+
+namespace {
+
+void toolButton(Markup& out, std::string_view id, std::string_view action, std::string_view name)
+{
+    out.open("button", { { "type", "button" }, { "class", "tool" }, { "id", id }, { "data-action", action }, { "aria-label", name } });
+}
+
+void priceLabel(Markup& out, int price)
+{
+    out.open("span", { { "class", "label" } })
+        .empty("i", { { "class", "coin small" }, { "aria-hidden", "true" } })
+        .text(std::to_string(price))
+        .close("span");
+}
+
+std::string hudMarkup()
+{
+    Markup out;
+    out.open("div", { { "class", "hud-top" } });
+    out.open("button", { { "type", "button" }, { "class", "pause-button" }, { "data-action", "pause" }, { "aria-label", "Pause" } })
+        .empty("i").empty("i").empty("i")
+        .close("button");
+    out.open("div", { { "class", "hud-title" } })
+        .empty("div", { { "class", "hud-name" }, { "id", "hud-title" } })
+        .empty("div", { { "class", "hud-sub" }, { "id", "hud-subtitle" } })
+        .close("div");
+    coinPill(out, 0, "hud-coins", "hud-coins");
+    out.close("div");
+
+    out.open("div", { { "class", "tools left" } });
+    toolButton(out, Hud::jarId, "jar", "Bonus jar");
+    out.open("span", { { "class", "icon jar" }, { "aria-hidden", "true" } }).empty("i", { { "class", "jar-fill" }, { "id", "hud-jar-fill" } }).close("span");
+    out.element("span", { { "class", "label" }, { "id", "hud-jar-label" } }, "0/" + std::to_string(Economy::jarSize));
+    out.close("button");
+    toolButton(out, "hud-shuffle", "shuffle", "Shuffle letters");
+    out.open("span", { { "class", "icon shuffle" }, { "aria-hidden", "true" } }).empty("i").empty("i").close("span");
+    out.element("span", { { "class", "label" } }, "Shuffle");
+    out.close("button");
+    out.close("div");
+
+    out.open("div", { { "class", "tools right" } });
+    toolButton(out, "hud-hint-word", "hint-word", "Show a word");
+    out.element("span", { { "class", "icon word" }, { "aria-hidden", "true" } }, "W");
+    priceLabel(out, Economy::wordHintPrice);
+    out.close("button");
+    toolButton(out, "hud-hint", "hint", "Show a letter");
+    out.open("span", { { "class", "icon bulb" }, { "aria-hidden", "true" } }).empty("i", { { "class", "glass" } }).empty("i", { { "class", "base" } }).close("span");
+    priceLabel(out, Economy::letterHintPrice);
+    out.close("button");
+    out.close("div");
+    return out.take();
+}
+
+ClassState when(bool on) { return on ? ClassState::On : ClassState::Off; }
+
+}
+
+Hud::Hud(UiSurface& surface)
+    : m_surface(surface)
+{
+    m_surface.setHtml(layerId, hudMarkup());
+    m_surface.setClass(layerId, "hidden", ClassState::On);
+}
+
+void Hud::show(std::string const& title, std::string const& subtitle)
+{
+    m_lastHud.clear();
+    m_surface.setText("hud-title", title);
+    m_surface.setText("hud-subtitle", subtitle);
+    m_surface.setClass(layerId, "hidden", ClassState::Off);
+    m_shown = true;
+}
+
+void Hud::hide()
+{
+    m_surface.setClass(layerId, "hidden", ClassState::On);
+    m_shown = false;
+}
+
+void Hud::update(SaveRecord const& save, PuzzleRun const& run)
+{
+    std::string key = std::to_string(save.coins) + "|" + std::to_string(save.jar) + "|" + std::to_string(run.left());
+    if (key == m_lastHud)
+        return;
+    m_lastHud = std::move(key);
+    m_surface.setText("hud-coins", std::to_string(save.coins));
+    m_surface.setText("hud-jar-label", std::to_string(save.jar) + "/" + std::to_string(Economy::jarSize));
+    m_surface.setVariable("hud-jar-fill", "--fill", tenthsText(std::min(Economy::jarSize, std::max(0, save.jar)) * 10 / Economy::jarSize));
+    // Poor buttons are only dimmed: a press still reaches the controller, which explains the price.
+    m_surface.setClass("hud-hint", "poor", when(save.coins < Economy::letterHintPrice));
+    m_surface.setClass("hud-hint-word", "poor", when(save.coins < Economy::wordHintPrice));
+}
+
+Point Hud::jarPoint() const
+{
+    auto rect = m_surface.rect(jarId);
+    return rect ? rect->centre() : Point {};
+}
+
+}

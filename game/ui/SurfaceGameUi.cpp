@@ -1,0 +1,244 @@
+#include "game/ui/SurfaceGameUi.h"
+
+#include "game/core/Catalogue.h"
+#include "game/core/DayKey.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace lexorb {
+
+namespace {
+
+constexpr char menuBackdrop[] = "menu-backdrop";
+constexpr char dialogBackdrop[] = "dialog-backdrop";
+
+std::optional<int> wholeNumber(std::string const& text)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc {} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}
+
+SurfaceGameUi::SurfaceGameUi(SaveRecord& save, UiActions actions, UiServices services)
+    : m_save(save)
+    , m_act(std::move(actions))
+    , m_services(std::move(services))
+    , m_hud(m_services.surface)
+    , m_toasts(m_services.surface, m_services.timers)
+{
+    UiSurface& surface = m_services.surface;
+    surface.setClass(screenLayerId, "hidden", ClassState::On);
+    surface.onPress(screenLayerId, [this](UiPress const& press) { onPress(press); });
+    // The HUD under a screen (the pause dialog) can still be reached by the keyboard; it stays inert
+    // until the board is uncovered.
+    surface.onPress(Hud::layerId, [this](UiPress const& press) {
+        if (overlayHidden())
+            onPress(press);
+    });
+}
+
+void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle style)
+{
+    UiSurface& surface = m_services.surface;
+    surface.setHtml(screenLayerId, markup.html);
+    for (StyleVariable const& variable : markup.variables)
+        surface.setVariable(variable.id, variable.name, variable.value);
+    surface.setClass(screenLayerId, menuBackdrop, style == LayerStyle::Menu ? ClassState::On : ClassState::Off);
+    surface.setClass(screenLayerId, dialogBackdrop, style == LayerStyle::Dialog ? ClassState::On : ClassState::Off);
+    surface.setClass(screenLayerId, "hidden", ClassState::Off);
+    surface.scrollToTop(screenLayerId);
+    // Keyboard and screen-reader users start at the new screen, not on a button that is gone.
+    surface.focus(screenLayerId);
+    m_screen = screen;
+}
+
+void SurfaceGameUi::close()
+{
+    UiSurface& surface = m_services.surface;
+    surface.setClass(screenLayerId, "hidden", ClassState::On);
+    surface.setHtml(screenLayerId, "");
+    m_screen = Screen::None;
+}
+
+void SurfaceGameUi::showMenu(std::string const& continueText)
+{
+    m_hud.hide();
+    MenuFacts facts {
+        .continueText = continueText,
+        .todayDone = !m_save.daily.last.empty() && m_save.daily.last == dayKey(m_services.clock),
+        .wordsText = m_services.surface.formatCount(m_save.words),
+        .bonusWordsText = m_services.surface.formatCount(m_save.bonusTotal),
+        .metaBar = m_services.meta.menuHtml(),
+    };
+    set(menuScreen(m_save, m_services.credits, facts), Screen::Menu, LayerStyle::Menu);
+}
+
+void SurfaceGameUi::showChapters()
+{
+    set(chaptersScreen(m_save), Screen::Chapters, LayerStyle::None);
+}
+
+void SurfaceGameUi::showChapter(int chapter)
+{
+    set(chapterScreen(m_save, chapter), Screen::Chapter, LayerStyle::None);
+}
+
+void SurfaceGameUi::showHow()
+{
+    set(howScreen(), Screen::How, LayerStyle::None);
+}
+
+void SurfaceGameUi::showSettings()
+{
+    // Every redraw of the settings disarms the reset: a toggle in between starts the two presses anew.
+    m_resetArmed = false;
+    set(settingsScreen(m_save, m_resetArmed), Screen::Settings, LayerStyle::None);
+}
+
+void SurfaceGameUi::showPause()
+{
+    set(pauseScreen(), Screen::Pause, LayerStyle::Dialog);
+}
+
+void SurfaceGameUi::showResults(WinSummary const& summary)
+{
+    m_hud.hide();
+    set(resultsScreen(m_save, summary), Screen::Results, LayerStyle::Dialog);
+}
+
+void SurfaceGameUi::showHud(std::string const& title, std::string const& subtitle)
+{
+    close();
+    m_hud.show(title, subtitle);
+}
+
+void SurfaceGameUi::updateHud(PuzzleRun const& run)
+{
+    m_hud.update(m_save, run);
+}
+
+void SurfaceGameUi::pressShuffle()
+{
+    clickSound();
+    m_act.shuffle();
+}
+
+void SurfaceGameUi::fadeSplash()
+{
+    m_services.surface.setClass(splashId, "fading", ClassState::On);
+}
+
+void SurfaceGameUi::removeSplash()
+{
+    m_services.surface.remove(splashId);
+}
+
+UiState SurfaceGameUi::state() const
+{
+    static constexpr std::array<char const*, 8> names { "", "menu", "chapters", "chapter", "how", "settings", "pause", "results" };
+    return { names[static_cast<std::size_t>(m_screen)], m_hud.shown(), m_resetArmed, m_hud.lastHud() };
+}
+
+void SurfaceGameUi::clickSound()
+{
+    m_services.sound.unlock();
+    m_services.sound.play(SoundCue::Ui);
+}
+
+void SurfaceGameUi::onPress(UiPress const& press)
+{
+    static constexpr std::array<std::pair<std::string_view, Action>, 17> table { {
+        { "chapters", Action::Chapters }, { "chapter", Action::Chapter }, { "play", Action::Play },
+        { "daily", Action::Daily }, { "resume", Action::Resume }, { "menu", Action::Menu }, { "how", Action::How },
+        { "settings", Action::Settings }, { "toggle", Action::Toggle }, { "reset", Action::Reset },
+        { "hint", Action::Hint }, { "hint-word", Action::HintWord }, { "shuffle", Action::Shuffle },
+        { "jar", Action::Jar }, { "pause", Action::Pause }, { "close", Action::Close }, { "next", Action::Next },
+    } };
+    if (press.disabled)
+        return;
+    for (auto const& [name, action] : table) {
+        if (name != press.action)
+            continue;
+        if (!accepts(action, press.argument))
+            return;
+        clickSound();
+        run(action, press);
+        return;
+    }
+}
+
+bool SurfaceGameUi::accepts(Action action, std::string const& argument) const
+{
+    switch (action) {
+    case Action::Chapter: {
+        auto chapter = wholeNumber(argument);
+        return chapter && *chapter >= 0 && *chapter < chapterCount() && levelOpen(m_save, *chapter * levelsPerChapter);
+    }
+    case Action::Play: {
+        // Locked levels are disabled on screen already; a level past the frontier is never started.
+        auto level = wholeNumber(argument);
+        return level && *level >= 0 && *level < levelCount() && levelOpen(m_save, *level);
+    }
+    case Action::Toggle:
+        return argument == "sound" || argument == "music";
+    default:
+        return true;
+    }
+}
+
+void SurfaceGameUi::run(Action action, UiPress const& press)
+{
+    switch (action) {
+    case Action::Chapters: showChapters(); break;
+    case Action::Chapter: showChapter(*wholeNumber(press.argument)); break;
+    case Action::Play: close(); m_act.play(*wholeNumber(press.argument)); break;
+    case Action::Daily: close(); m_act.daily(); break;
+    case Action::Resume: close(); m_act.resume(); break;
+    case Action::Menu: m_act.menu(); break;
+    case Action::How: showHow(); break;
+    case Action::Settings: showSettings(); break;
+    case Action::Toggle:
+        if (press.argument == "sound")
+            m_save.settings.sound = !m_save.settings.sound;
+        else
+            m_save.settings.music = !m_save.settings.music;
+        m_act.persist();
+        showSettings();
+        break;
+    case Action::Reset: reset(press); break;
+    case Action::Hint: m_act.hint(); break;
+    case Action::HintWord: m_act.hintWord(); break;
+    case Action::Shuffle: m_act.shuffle(); break;
+    case Action::Jar: m_act.jar(); break;
+    case Action::Pause: showPause(); break;
+    case Action::Close: close(); break;
+    case Action::Next: close(); m_act.next(); break;
+    }
+}
+
+void SurfaceGameUi::reset(UiPress const& press)
+{
+    if (!m_resetArmed) {
+        m_resetArmed = true;
+        m_services.surface.setText(resetButtonId, resetArmedText);
+        return;
+    }
+    // The second click of a double click is the same gesture as the first: erasing everything takes
+    // a press of its own.
+    if (press.clickCount > 1)
+        return;
+    m_resetArmed = false;
+    resetSaveRecord(m_save);
+    m_act.persist();
+    m_act.menu();
+}
+
+}

@@ -1,0 +1,83 @@
+// SurfaceGameUi: the game's screens, HUD, toasts and splash on a UiSurface. Every press on the screen
+// layer or the HUD comes through one handler and one table of actions; the SaveRecord it shares with
+// the controller changes here only for the two settings and the progress reset.
+#pragma once
+
+#include "game/core/SaveRecord.h"
+#include "game/sound/SoundEngine.h"
+#include "game/ui/GameUi.h"
+#include "game/ui/Hud.h"
+#include "game/ui/Screens.h"
+#include "game/ui/Toasts.h"
+#include "meta/MetaLayer.h"
+#include "platform/Clock.h"
+#include "platform/Timers.h"
+#include "platform/UiSurface.h"
+
+#include <string>
+
+namespace lexorb {
+
+// What the screens are drawn with; all must outlive the GameUi.
+struct UiServices {
+    UiSurface& surface;
+    SoundEngine& sound;
+    Timers& timers;
+    Clock const& clock;
+    MetaLayer const& meta;
+    MakerCredits credits;
+};
+
+class SurfaceGameUi final : public GameUi {
+public:
+    // The page holds these layers (back to front: board, HUD, toasts, screen, splash).
+    static constexpr char screenLayerId[] = "screen";
+    static constexpr char splashId[] = "splash";
+
+    // Writes the HUD and hides it and the screen layer; the splash stays as the page has it.
+    SurfaceGameUi(SaveRecord&, UiActions, UiServices);
+
+    // GameUi
+    void showMenu(std::string const& continueText) override;
+    void showResults(WinSummary const&) override;
+    bool overlayHidden() const override { return m_screen == Screen::None; }
+    void showHud(std::string const& title, std::string const& subtitle) override;
+    void updateHud(PuzzleRun const&) override;
+    void toast(std::string const& text) override { m_toasts.show(text); }
+    Point jarPoint() const override { return m_hud.jarPoint(); }
+    void pressShuffle() override;
+    void fadeSplash() override;
+    void removeSplash() override;
+    UiState state() const override;
+
+    void showChapters();
+    void showChapter(int chapter);
+    void showHow();
+    void showSettings();
+    void showPause();
+    void close();
+    // The one handler for presses on the screen layer and the HUD.
+    void onPress(UiPress const&);
+
+private:
+    enum class Screen { None, Menu, Chapters, Chapter, How, Settings, Pause, Results };
+    enum class LayerStyle { None, Menu, Dialog };
+    enum class Action { Chapters, Chapter, Play, Daily, Resume, Menu, How, Settings, Toggle, Reset, Hint, HintWord, Shuffle, Jar, Pause, Close, Next };
+
+    void set(ScreenMarkup const&, Screen, LayerStyle);
+    // False for presses the table does not know or whose argument is unusable; they make no sound.
+    bool accepts(Action, std::string const& argument) const;
+    void run(Action, UiPress const&);
+    void reset(UiPress const&);
+    void clickSound();
+
+    SaveRecord& m_save;
+    UiActions m_act;
+    UiServices m_services;
+    Hud m_hud;
+    Toasts m_toasts;
+    Screen m_screen { Screen::None };
+    bool m_resetArmed { false };
+};
+
+}

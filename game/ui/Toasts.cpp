@@ -1,0 +1,52 @@
+#include "game/ui/Toasts.h"
+
+#include "game/ui/Markup.h"
+
+#include <algorithm>
+
+namespace lexorb {
+
+Toasts::Toasts(UiSurface& surface, Timers& timers)
+    : m_surface(surface)
+    , m_timers(timers)
+{
+}
+
+Toasts::~Toasts()
+{
+    *m_alive = false;
+}
+
+void Toasts::show(std::string const& text)
+{
+    while (m_live.size() >= static_cast<std::size_t>(most)) {
+        m_surface.remove(m_live.front());
+        m_live.pop_front();
+    }
+    std::string id = "toast-" + std::to_string(++m_made);
+    Markup out;
+    out.element("div", { { "class", "toast" }, { "id", id } }, text);
+    m_surface.appendHtml(layerId, out.html());
+    m_live.push_back(id);
+
+    std::weak_ptr<bool> alive = m_alive;
+    m_timers.after(leaveAfterMs, [this, alive, id] {
+        if (alive.lock() && std::find(m_live.begin(), m_live.end(), id) != m_live.end())
+            m_surface.setClass(id, "leaving", ClassState::On);
+    });
+    m_timers.after(removeAfterMs, [this, alive, id] {
+        if (alive.lock())
+            removeToast(id);
+    });
+}
+
+void Toasts::removeToast(std::string const& id)
+{
+    auto found = std::find(m_live.begin(), m_live.end(), id);
+    if (found == m_live.end())
+        return;   // pushed out earlier by a newer toast
+    m_surface.remove(id);
+    m_live.erase(found);
+}
+
+}

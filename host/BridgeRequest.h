@@ -1,0 +1,27 @@
+// BridgeRequest: one command as the page's bridge posts it, checked for shape before anything else
+// looks at it. The page is outside input: text of any size and shape may arrive.
+#pragma once
+
+#include "platform/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace lexorb {
+
+struct BridgeRequest {
+    std::string key;
+    std::string command;     // "plugin:<family>|<name>"
+    nlohmann::json args;     // always an object
+
+    // Above this a message is refused unread; no command of the host takes more than a URL.
+    static constexpr std::size_t maxMessageBytes = 1 << 20;
+
+    // `message` is the JSON text {"key": text, "cmd": text, "args": object}; key and args may be
+    // left out (a missing key is then empty, and refused by the bridge).
+    static Result<BridgeRequest> parse(std::string_view message);
+};
+
+}

@@ -1,0 +1,49 @@
+// ContentServer: answers a request of the content origin from a ContentTable. Every path gets an
+// answer with status 200: the file it names, or the page.
+#pragma once
+
+#include "host/ContentTable.h"
+#include "platform/Result.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lexorb {
+
+struct ContentResponse {
+    std::string key;                   // the entry served
+    int status { 200 };
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;   // besides the content type
+    std::string body;
+
+    std::string const* header(std::string_view name) const
+    {
+        for (auto const& [headerName, value] : headers)
+            if (headerName == name)
+                return &value;
+        return nullptr;
+    }
+};
+
+class ContentServer {
+public:
+    // `origin` goes into Access-Control-Allow-Origin; `policy` is the Content-Security-Policy of pages.
+    ContentServer(std::span<ContentEntry const> table, std::string origin, std::string policy);
+
+    // `target` is the request's path, with or without query and fragment. Fails only when an entry
+    // does not decompress to its recorded size, which a table built by hostpack never does.
+    Result<ContentResponse> serve(std::string_view target) const;
+
+private:
+    ContentEntry const* find(std::string_view key) const;
+
+    std::span<ContentEntry const> m_table;
+    std::string m_origin;
+    std::string m_policy;
+};
+
+}

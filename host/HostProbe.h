@@ -1,0 +1,49 @@
+// HostProbe: what a test build of the host may watch and do while it runs. The shipped program
+// passes no probe, and then none of this is reached.
+#pragma once
+
+#include "host/WindowSpec.h"
+#include "platform/Result.h"
+
+#include <functional>
+#include <string>
+
+namespace lexorb {
+
+struct WindowFacts {
+    LogicalSize defaultSize;     // what the window was asked to be
+    LogicalSize allocatedSize;   // what the web view has now
+    LogicalSize minimumSize;     // the web view's smallest size
+    std::string title;
+    bool resizable { false };
+    bool maximized { false };
+    bool iconFound { false };    // the window's icon name resolves in the icon theme
+};
+
+// Operations the probe may use; all on the user-interface thread.
+class ProbeControl {
+public:
+    virtual ~ProbeControl() = default;
+    // Runs `body` as the body of an async function in the page; `done` gets its result as JSON text.
+    virtual void evaluate(std::string const& body, std::function<void(Result<std::string>)> done) = 0;
+    virtual void load(std::string const& uri) = 0;
+    virtual WindowFacts windowFacts() const = 0;
+    virtual void requestDefaultSize(LogicalSize) = 0;
+    virtual void terminateWebProcess() = 0;
+    // As the title-bar button does.
+    virtual void close() = 0;
+    virtual std::string bridgeKey() const = 0;
+};
+
+class HostProbe {
+public:
+    virtual ~HostProbe() = default;
+    // The window and its web view exist and the page is requested.
+    virtual void windowCreated(ProbeControl&) { }
+    // Each finished load of the main frame.
+    virtual void pageLoaded(ProbeControl&, std::string const& uri) = 0;
+    // A start-up failure dialog is due; true when the probe has taken note and none should be shown.
+    virtual bool replacesDialog(std::string const&) { return false; }
+};
+
+}

@@ -1,0 +1,37 @@
+// HostStartup: the first three steps of every start, the same on every system: the bridge key, the
+// services in their order, and the configuration built on a worker thread with an 8 MiB stack.
+#pragma once
+
+#include "host/BridgeKey.h"
+#include "host/HostConfig.h"
+#include "host/HostService.h"
+#include "host/UrlLauncher.h"
+#include "platform/Result.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lexorb {
+
+struct PreparedHost {
+    BridgeKey key;
+    std::vector<std::unique_ptr<HostService>> services;   // in registration order: updater, opener
+    HostConfig config;
+};
+
+class HostStartup {
+public:
+    static constexpr std::size_t configStackBytes = 8 * 1024 * 1024;
+    static constexpr int failureStatus = 101;
+
+    using ConfigBuilder = std::function<Result<HostConfig>()>;
+
+    // On failure the error's message is the line for the standard error stream.
+    static Result<PreparedHost> prepare(UrlLauncher&, ConfigBuilder const& buildConfig = HostConfig::generated);
+
+    // The line for a failure of the later steps (window, web view, a service's initialisation).
+    static std::string couldNotStart(std::string const& reason) { return "lexorb could not start: " + reason; }
+};
+
+}

@@ -1,0 +1,69 @@
+// UiSurface: the retained elements that lie over the board (HUD, toasts, screens, splash). The game
+// builds their markup, names elements by id, and hears presses through one delegated handler a layer.
+#pragma once
+
+#include "platform/GameWindow.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lexorb {
+
+// A press on a layer, reported for the nearest element at or above the pressed point that carries
+// an action (`data-action`, with its argument in `data-arg`).
+struct UiPress {
+    std::string action;
+    std::string argument;   // empty when the element has none
+    bool disabled { false };   // the element is marked aria-disabled
+    // 1 for a single click, 2 and more for the later clicks of a fast series (a double click);
+    // 0 when a key activated the element.
+    int clickCount { 1 };
+
+    bool operator==(UiPress const&) const = default;
+};
+
+struct Rect {
+    double x { 0 };
+    double y { 0 };
+    double width { 0 };
+    double height { 0 };
+
+    Point centre() const { return { x + width / 2, y + height / 2 }; }
+    bool operator==(Rect const&) const = default;
+};
+
+enum class ClassState { Off, On };
+
+class UiSurface {
+public:
+    using PressHandler = std::function<void(UiPress const&)>;
+
+    virtual ~UiSurface() = default;
+
+    // Replaces the children of element `id` with `html`. The markup is taken as it stands: callers
+    // escape every text that comes from data. Nothing happens when no element has the id.
+    virtual void setHtml(std::string_view id, std::string_view html) = 0;
+    // Adds `html` after the last child of element `id`.
+    virtual void appendHtml(std::string_view id, std::string_view html) = 0;
+    // Takes element `id` out of the page; unknown ids are ignored.
+    virtual void remove(std::string_view id) = 0;
+    // Replaces the children of element `id` with one plain text (never read as markup).
+    virtual void setText(std::string_view id, std::string_view text) = 0;
+    virtual void setClass(std::string_view id, std::string_view className, ClassState) = 0;
+    // Sets the style sheet's custom property `name` ("--fill") on element `id`; other names are refused.
+    virtual void setVariable(std::string_view id, std::string_view name, std::string_view value) = 0;
+    // Where element `id` lies, in the window's layout pixels; none when no element has the id.
+    virtual std::optional<Rect> rect(std::string_view id) const = 0;
+    virtual void scrollToTop(std::string_view id) = 0;
+    // Moves the keyboard focus to element `id` without scrolling to it.
+    virtual void focus(std::string_view id) = 0;
+    // A whole number as the user's locale writes it, grouped by thousands ("12,345").
+    virtual std::string formatCount(std::int64_t) const = 0;
+    // One handler for every press inside element `layerId`; a later call replaces it.
+    virtual void onPress(std::string_view layerId, PressHandler) = 0;
+};
+
+}

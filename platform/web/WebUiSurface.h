@@ -1,0 +1,38 @@
+// WebUiSurface: the UiSurface of the page, over the DOM calls of ui.js. Presses come back through
+// lexorb_uiPressed with this object's address, which ui.js holds and returns untouched.
+//
+// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus
+// [X] delegated presses                          [X] locale number grouping (Intl)
+#pragma once
+
+#include "platform/UiSurface.h"
+
+#include <map>
+#include <string>
+
+namespace lexorb::web {
+
+class WebUiSurface final : public UiSurface {
+public:
+    void setHtml(std::string_view id, std::string_view html) override;
+    void appendHtml(std::string_view id, std::string_view html) override;
+    void remove(std::string_view id) override;
+    void setText(std::string_view id, std::string_view text) override;
+    void setClass(std::string_view id, std::string_view className, ClassState) override;
+    void setVariable(std::string_view id, std::string_view name, std::string_view value) override;
+    std::optional<Rect> rect(std::string_view id) const override;
+    void scrollToTop(std::string_view id) override;
+    void focus(std::string_view id) override;
+    std::string formatCount(std::int64_t) const override;
+    void onPress(std::string_view layerId, PressHandler) override;
+
+    // From the browser: a press on the layer registered as `layer`.
+    void pressed(int layer, UiPress const&);
+
+private:
+    // The page listens once a layer; a later onPress for the same layer only swaps the handler.
+    std::map<std::string, int, std::less<>> m_layers;
+    std::map<int, PressHandler> m_handlers;
+};
+
+}

@@ -1,0 +1,128 @@
+// The page's UiSurface: the retained layers over the board (HUD, toasts, screens, splash). Elements
+// are named by id; markup comes from the game, already escaped; presses reach the game through one
+// delegated listener a layer. Linked with --js-library.
+//
+// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus
+// [X] delegated presses with the click count     [X] locale number grouping
+
+mergeInto(LibraryManager.library, {
+  $lexorbUi: {
+    text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
+    byId: function (pointer) { return document.getElementById(lexorbUi.text(pointer)); },
+    numberFormat: null,
+  },
+
+  lexorb_uiSetHtml__deps: ['$lexorbUi'],
+  lexorb_uiSetHtml: function (idPointer, htmlPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.innerHTML = lexorbUi.text(htmlPointer);
+  },
+
+  lexorb_uiAppendHtml__deps: ['$lexorbUi'],
+  lexorb_uiAppendHtml: function (idPointer, htmlPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.insertAdjacentHTML('beforeend', lexorbUi.text(htmlPointer));
+  },
+
+  lexorb_uiRemove__deps: ['$lexorbUi'],
+  lexorb_uiRemove: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.remove();
+  },
+
+  lexorb_uiSetText__deps: ['$lexorbUi'],
+  lexorb_uiSetText: function (idPointer, textPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.textContent = lexorbUi.text(textPointer);
+  },
+
+  lexorb_uiSetClass__deps: ['$lexorbUi'],
+  lexorb_uiSetClass: function (idPointer, classPointer, on) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.classList.toggle(lexorbUi.text(classPointer), !!on);
+  },
+
+  // Only custom properties: the style sheet decides what they do, so no value can restyle the page.
+  lexorb_uiSetVariable__deps: ['$lexorbUi'],
+  lexorb_uiSetVariable: function (idPointer, namePointer, valuePointer) {
+    var element = lexorbUi.byId(idPointer);
+    var name = lexorbUi.text(namePointer);
+    if (element && name.indexOf('--') === 0) element.style.setProperty(name, lexorbUi.text(valuePointer));
+  },
+
+  // Writes x, y, width, height into four doubles; 0 when no element has the id.
+  lexorb_uiRect__deps: ['$lexorbUi'],
+  lexorb_uiRect: function (idPointer, out) {
+    var element = lexorbUi.byId(idPointer);
+    if (!element) return 0;
+    var box = element.getBoundingClientRect();
+    HEAPF64[out >> 3] = box.left;
+    HEAPF64[(out >> 3) + 1] = box.top;
+    HEAPF64[(out >> 3) + 2] = box.width;
+    HEAPF64[(out >> 3) + 3] = box.height;
+    return 1;
+  },
+
+  lexorb_uiScrollToTop__deps: ['$lexorbUi'],
+  lexorb_uiScrollToTop: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (element) element.scrollTop = 0;
+  },
+
+  lexorb_uiFocus__deps: ['$lexorbUi'],
+  lexorb_uiFocus: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    try { if (element) element.focus({ preventScroll: true }); } catch (e) { /* not focusable: nothing to do */ }
+  },
+
+  // The locale's way of writing a whole number, as a fresh C string the caller frees.
+  lexorb_uiFormatCount__deps: ['$lexorbUi', 'malloc'],
+  lexorb_uiFormatCount: function (value) {
+    var text;
+    try {
+      if (!lexorbUi.numberFormat) lexorbUi.numberFormat = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
+      text = lexorbUi.numberFormat.format(value);
+    } catch (e) {
+      text = String(value);
+    }
+    var size = lengthBytesUTF8(text) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+  },
+
+  // One click listener on the layer; the game hears the nearest element with an action at or above
+  // the pressed point. `owner` is handed back untouched, so the game finds its own handler.
+  lexorb_uiListen__deps: ['$lexorbUi', 'malloc', 'free'],
+  lexorb_uiListen: function (idPointer, owner, layer) {
+    var element = lexorbUi.byId(idPointer);
+    if (!element) return;
+    element.addEventListener('click', function (event) {
+      var target = event.target instanceof Element ? event.target.closest('[data-action]') : null;
+      if (!target || !element.contains(target)) return;
+      var cString = function (value) {
+        var size = lengthBytesUTF8(value) + 1;
+        var pointer = _malloc(size);
+        stringToUTF8(value, pointer, size);
+        return pointer;
+      };
+      var action = cString(target.getAttribute('data-action') || '');
+      var argument = cString(target.getAttribute('data-arg') || '');
+      var disabled = target.getAttribute('aria-disabled') === 'true' ? 1 : 0;
+      // A button pressed with the pointer gives its focus back: else Enter, meant for a typed word,
+      // would press it again.
+      if (event.detail > 0 && typeof target.blur === 'function') target.blur();
+      // For benchmarks, when one asks by creating the array: what each press cost, the game's work
+      // and the markup it wrote included.
+      var timings = globalThis.lexorbPressTimings;
+      var started = timings ? performance.now() : 0;
+      try {
+        _lexorb_uiPressed(owner, layer, action, argument, disabled, event.detail | 0);
+      } finally {
+        _free(action);
+        _free(argument);
+      }
+      if (timings) timings.push({ action: target.getAttribute('data-action'), ms: performance.now() - started });
+    });
+  },
+});

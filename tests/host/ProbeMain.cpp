@@ -1,0 +1,39 @@
+// lexorb_probe: the desktop program with a scripted test probe and a URL launcher that only records.
+//   LEXORB_PROBE_STEPS=<steps.json> lexorb_probe
+// Test builds only; the shipped program is src/main/main.cpp.
+#include "host/gtk/DesktopHost.h"
+#include "tests/host/ScriptedProbe.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+class RecordingLauncher final : public lexorb::UrlLauncher {
+public:
+    lexorb::Result<lexorb::Ok> launch(std::string const& url) override
+    {
+        lexorb::test::ScriptedProbe::report({ { "opened", url } });
+        return lexorb::Ok {};
+    }
+};
+
+}
+
+int main()
+{
+    char const* stepsPath = std::getenv("LEXORB_PROBE_STEPS");
+    nlohmann::json steps = nlohmann::json::array();
+    if (stepsPath) {
+        std::ifstream in(stepsPath);
+        steps = nlohmann::json::parse(in, nullptr, false);
+        if (steps.is_discarded()) {
+            std::cerr << "lexorb_probe: " << stepsPath << " is not JSON\n";
+            return 2;
+        }
+    }
+    RecordingLauncher launcher;
+    lexorb::test::ScriptedProbe probe(std::move(steps));
+    return lexorb::DesktopHost::run(launcher, &probe);
+}

@@ -1,0 +1,34 @@
+// ScriptedProbe: runs a list of steps in the host once its page has loaded and writes one JSON line
+// per result to stdout, for the window tests to read. Test builds only.
+#pragma once
+
+#include "host/HostProbe.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+
+namespace lexorb::test {
+
+class ScriptedProbe final : public HostProbe {
+public:
+    // `steps`: [{"do": "eval", "js": body}, {"do": "window"}, {"do": "resize", "width", "height"},
+    // {"do": "wait", "ms"}, {"do": "load", "uri"}, {"do": "memory"}, {"do": "close"}, {"do": "terminate"}].
+    // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists.
+    explicit ScriptedProbe(nlohmann::json steps) : m_steps(std::move(steps)) { }
+
+    void windowCreated(ProbeControl&) override;
+    void pageLoaded(ProbeControl&, std::string const& uri) override;
+    bool replacesDialog(std::string const& text) override;
+
+    static void report(nlohmann::json const& line);
+
+private:
+    void next(ProbeControl&);
+
+    nlohmann::json m_steps;
+    std::size_t m_at { 0 };
+    bool m_waitingForLoad { true };
+};
+
+}

@@ -1,0 +1,285 @@
+// The program itself under a virtual display, driven through its test probe: what the page is
+// served and may do, the bridge's refusals, the click rule, the window's sizes, stored data across
+// restarts, and the exit statuses.
+#include "host/ContentTable.h"
+#include "tests/host/ProbeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace lexorb::test {
+namespace {
+
+std::string keyOf(std::string const& prefix, std::string const& extension)
+{
+    for (auto const& entry : ContentTable::entries())
+        if (entry.key.starts_with(prefix) && entry.key.ends_with(extension))
+            return std::string(entry.key);
+    return "";
+}
+
+std::size_t servedSize(std::string const& key)
+{
+    for (auto const& entry : ContentTable::entries())
+        if (entry.key == key)
+            return entry.servedSize;
+    return 0;
+}
+
+nlohmann::json eval(std::string body) { return { { "do", "eval" }, { "js", std::move(body) } }; }
+
+// Fetches from inside the page, as the game's own requests go.
+std::string const fetchScript = R"(
+const out = {};
+for (const target of TARGETS) {
+  const response = await fetch(target);
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  out[target.slice(0, 40)] = { status: response.status, bytes: bytes.length, last: bytes[bytes.length - 1],
+    csp: response.headers.get('content-security-policy'), cors: response.headers.get('access-control-allow-origin'),
+    type: response.headers.get('content-type') };
+}
+return out;)";
+
+std::string const policyScript = R"(
+const violations = [];
+document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective + ' ' + e.blockedURI));
+const settle = (promise) => Promise.race([promise, new Promise((r) => setTimeout(() => r('timeout'), 4000))]);
+window.inlineRan = false;
+const inline = document.createElement('script');
+inline.textContent = 'window.inlineRan = true;';
+document.head.appendChild(inline);
+const foreign = document.createElement('script');
+foreign.src = 'https://api.tarnel.games/code.js';
+const foreignScript = await settle(new Promise((r) => { foreign.onload = () => r('loaded'); foreign.onerror = () => r('blocked'); document.head.appendChild(foreign); }));
+const otherHost = await settle(fetch('https://example.com/').then(() => 'allowed', () => 'blocked'));
+await settle(fetch('https://api.tarnel.games/api/hello', { method: 'POST', mode: 'no-cors', body: '{}' }).catch(() => 'offline'));
+await new Promise((r) => setTimeout(r, 200));
+return { inlineRan: window.inlineRan, foreignScript, otherHost, violations };)";
+
+std::string const bridgeScript = R"(
+const channel = window.webkit.messageHandlers.lexorbHost;
+const outcome = (promise) => promise.then((ok) => ({ ok }), (error) => ({ error: String(error && error.message || error) }));
+const post = (message) => outcome(channel.postMessage(message).then((reply) => JSON.parse(reply)));
+const raw = (cmd, args) => JSON.stringify({ key: '%KEY%', cmd, args });
+const out = {
+  version: await outcome(lexorbHost.invoke('plugin:app|version')),
+  withKey: await post(raw('plugin:app|identifier', {})),
+  noKey: await post(JSON.stringify({ cmd: 'plugin:app|version', args: {} })),
+  wrongKey: await post(JSON.stringify({ key: '0'.repeat(32), cmd: 'plugin:app|version', args: {} })),
+  resize: await outcome(lexorbHost.invoke('plugin:window|set_size', { value: { Logical: { width: 400, height: 600 } } })),
+  close: await outcome(lexorbHost.invoke('plugin:window|close')),
+  notText: await post(42),
+  object: await post({ key: '%KEY%', cmd: 'plugin:app|version', args: {} }),
+  notJson: await post('{"key": "%KEY%", "cmd": '),
+  wrongTypes: await post(JSON.stringify({ key: '%KEY%', cmd: ['plugin:app|version'], args: 5 })),
+  huge: await post(raw('plugin:app|version', { pad: 'x'.repeat(4 * 1024 * 1024) })),
+  fileUrl: await outcome(lexorbHost.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' })),
+  update: await outcome(lexorbHost.invoke('plugin:updater|check', {})),
+  callbackIds: [lexorbHost.registerCallback(() => {}), lexorbHost.registerCallback(() => {}, true)],
+  frozen: Object.isFrozen(lexorbHost),
+  stillRunning: await outcome(lexorbHost.invoke('plugin:app|version')),
+  size: [innerWidth, innerHeight],
+};
+lexorbHost.unregisterCallback(out.callbackIds[0]);
+return out;)";
+
+std::string const clickScript = R"(
+// The page's own catch-all comes after the host's rule, so no test link navigates away.
+window.addEventListener('click', (e) => e.preventDefault());
+const click = (attributes, init = {}, cancelInPage = false) => {
+  const link = document.createElement('a');
+  for (const [name, value] of Object.entries(attributes)) link.setAttribute(name, value);
+  link.textContent = 'link';
+  if (cancelInPage) link.addEventListener('click', (e) => e.preventDefault());
+  document.body.appendChild(link);
+  link.dispatchEvent(new MouseEvent('click', Object.assign({ bubbles: true, cancelable: true, composed: true, button: 0 }, init)));
+  link.remove();
+};
+click({ href: 'https://tarnel.games/blank', target: '_blank' });
+click({ href: 'https://tarnel.games/upper', target: '_BLANK' });
+click({ href: 'ftp://tarnel.games/file', target: '_blank' });
+click({ href: 'https://tarnel.games/ctrl' }, { ctrlKey: true });
+click({ href: 'https://tarnel.games/shift' }, { shiftKey: true });
+click({ href: 'https://tarnel.games/plain' });
+click({ href: 'https://tarnel.games/alt', target: '_blank' }, { altKey: true });
+click({ href: 'https://tarnel.games/meta', target: '_blank' }, { metaKey: true });
+click({ href: 'https://tarnel.games/middle', target: '_blank' }, { button: 1 });
+click({ href: 'https://tarnel.games/cancelled', target: '_blank' }, {}, true);
+click({ href: 'mailto:hello@tarnel.games', target: '_blank' });
+click({ href: 'file:///etc/passwd', target: '_blank' });
+click({ target: '_blank' });
+const base = document.createElement('base');
+base.target = '_blank';
+document.head.appendChild(base);
+click({ href: 'https://tarnel.games/base' });
+base.remove();
+await lexorbHost.invoke('plugin:app|version');   // after the opener's messages
+return true;)";
+
+std::string replaced(std::string text, std::string const& from, std::string const& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class HostWindow : public testing::Test {
+protected:
+    void SetUp() override { home = ProbeRun::makeHome(); ASSERT_FALSE(home.empty()); }
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (auto const& line : reported.lines)
+                std::cerr << "  reported: " << line.dump().substr(0, 2000) << "\n";
+        std::filesystem::remove_all(home);
+    }
+    std::string home;
+    ProbeOutcome reported;   // shown when the test fails
+};
+
+TEST_F(HostWindow, ServesThePageUnderItsPolicyAndRefusesWhatIsNotGranted)
+{
+    std::string const css = keyOf("/assets/index-", ".css");
+    std::string const words = keyOf("/assets/words-", ".txt");
+    nlohmann::json targets = { "/", "/index.html", "/made/up/level-42", css, words, "/..%2F..%2Fetc%2Fpasswd", "/%ZZ%",
+        "/?" + std::string(5000, 'q'), "/" + std::string(5000, 'a') };
+    auto outcome = ProbeRun::run({
+        eval(replaced(fetchScript, "TARGETS", targets.dump())),
+        eval(policyScript),
+        eval(bridgeScript),
+        eval(clickScript),
+        { { "do", "window" } },
+        { { "do", "resize" }, { "width", 200 }, { "height", 200 } },
+        { { "do", "wait" }, { "ms", 500 } },
+        { { "do", "window" } },
+        { { "do", "close" } },
+    }, home);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    reported = outcome;
+
+    auto fetched = outcome.result(0);
+    ASSERT_TRUE(fetched.is_object()) << fetched;
+    for (auto const& [target, answer] : fetched.items()) {
+        bool page = target.rfind("/assets/", 0) != 0;
+        EXPECT_EQ(answer["status"], 200) << target;
+        EXPECT_EQ(answer["cors"], "lexorb://lexorb.localhost") << target;
+        EXPECT_EQ(answer["csp"].is_string(), page) << target;
+        if (page) {
+            EXPECT_EQ(answer["bytes"], servedSize("/index.html")) << target;
+            EXPECT_NE(answer["csp"].get<std::string>().find("'wasm-unsafe-eval'"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(fetched[css.substr(0, 40)]["type"], "text/css");
+    EXPECT_EQ(fetched[words.substr(0, 40)]["bytes"], 364753);
+    EXPECT_EQ(fetched[words.substr(0, 40)]["last"], '\n');
+
+    auto policy = outcome.result(1);
+    EXPECT_EQ(policy["inlineRan"], false) << policy;
+    EXPECT_EQ(policy["foreignScript"], "blocked") << policy;
+    EXPECT_EQ(policy["otherHost"], "blocked") << policy;
+    std::string violations = policy["violations"].dump();
+    EXPECT_NE(violations.find("script-src"), std::string::npos) << violations;
+    EXPECT_NE(violations.find("api.tarnel.games/code.js"), std::string::npos) << violations;
+    EXPECT_NE(violations.find("connect-src https://example.com"), std::string::npos) << violations;
+    EXPECT_EQ(violations.find("api.tarnel.games/api/hello"), std::string::npos) << violations;
+
+    auto bridge = outcome.result(2);
+    ASSERT_TRUE(bridge.is_object()) << bridge;
+    EXPECT_EQ(bridge["version"]["ok"], "0.2.4");
+    EXPECT_EQ(bridge["withKey"]["ok"], "com.tarnel.lexorb");
+    auto refused = [&](char const* name, char const* text) {
+        ASSERT_TRUE(bridge[name].contains("error")) << name << " " << bridge[name];
+        EXPECT_NE(bridge[name]["error"].get<std::string>().find(text), std::string::npos) << name << " " << bridge[name];
+    };
+    refused("noKey", "missing or wrong bridge key");
+    refused("wrongKey", "missing or wrong bridge key");
+    refused("resize", "not allowed for window main");
+    refused("close", "not allowed for window main");
+    refused("notText", "malformed command");
+    refused("object", "malformed command");
+    refused("notJson", "malformed command");
+    refused("wrongTypes", "malformed command");
+    refused("huge", "malformed command");
+    refused("fileUrl", "not allowed to open the URL");
+    refused("update", "not available");
+    EXPECT_NE(bridge["callbackIds"][0], bridge["callbackIds"][1]);
+    EXPECT_EQ(bridge["frozen"], true);
+    EXPECT_EQ(bridge["stillRunning"]["ok"], "0.2.4");
+    EXPECT_EQ(bridge["size"], nlohmann::json({ 1100, 800 }));
+
+    EXPECT_EQ(outcome.opened(), (std::vector<std::string> { "https://tarnel.games/blank", "https://tarnel.games/upper",
+        "https://tarnel.games/ctrl", "https://tarnel.games/shift", "mailto:hello@tarnel.games", "https://tarnel.games/base" }));
+
+    auto before = outcome.result(4);
+    EXPECT_EQ(before["title"], "lexorb");
+    EXPECT_EQ(before["allocated"], nlohmann::json({ 1100, 800 }));
+    EXPECT_EQ(before["minimum"], nlohmann::json({ 360, 520 }));
+    EXPECT_EQ(before["resizable"], true);
+    EXPECT_EQ(before["icon"], std::filesystem::exists(LEXORB_PAGE_DIR "/icon-192.png"));
+    auto shrunk = outcome.result(7);
+    EXPECT_GE(shrunk["allocated"][0].get<int>(), 360) << shrunk;
+    EXPECT_GE(shrunk["allocated"][1].get<int>(), 520) << shrunk;
+    EXPECT_LT(shrunk["allocated"][0].get<int>(), 1100) << "the window did not follow the smaller size at all: " << shrunk;
+}
+
+TEST_F(HostWindow, RefusesCommandsFromAnotherPageEvenWithTheKey)
+{
+    auto outcome = ProbeRun::run({
+        { { "do", "load" }, { "uri", "about:blank" } },
+        eval(R"(
+const handler = window.webkit && window.webkit.messageHandlers.lexorbHost;
+const reply = handler ? await handler.postMessage(JSON.stringify({ key: '%KEY%', cmd: 'plugin:app|version', args: {} }))
+  .then((ok) => ({ ok }), (error) => ({ error: String(error.message || error) })) : null;
+return { bridge: typeof window.lexorbHost, reply };)"),
+        { { "do", "close" } },
+    }, home);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    auto result = outcome.result(1);
+    EXPECT_EQ(result["bridge"], "undefined") << result;
+    ASSERT_TRUE(result["reply"].is_object()) << result;
+    EXPECT_EQ(result["reply"].value("error", ""), "command refused: not sent by the host's own content") << result;
+}
+
+TEST_F(HostWindow, KeepsLocalStorageAcrossRestartsInItsProfileFolderOnly)
+{
+    // The download link stands for anything the page could try to save: the host saves nothing.
+    auto first = ProbeRun::run({ eval(R"(
+localStorage.setItem('lexorb.hostTest', 'kept');
+const link = document.createElement('a');
+link.href = URL.createObjectURL(new Blob(['saved?'], { type: 'application/octet-stream' }));
+link.download = 'lexorb-download.bin';
+document.body.appendChild(link);
+link.click();
+await new Promise((r) => setTimeout(r, 500));
+return true;)"), { { "do", "close" } } }, home);
+    ASSERT_EQ(first.exitStatus, 0) << first.errorText;
+    auto second = ProbeRun::run({ eval("return localStorage.getItem('lexorb.hostTest');"), { { "do", "close" } } }, home);
+    ASSERT_EQ(second.exitStatus, 0) << second.errorText;
+    EXPECT_EQ(second.result(0), "kept");
+
+    std::vector<std::string> dataFolders;
+    for (auto const& entry : std::filesystem::directory_iterator(home + "/data"))
+        dataFolders.push_back(entry.path().filename().string());
+    EXPECT_EQ(dataFolders, std::vector<std::string> { "com.tarnel.lexorb" });
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(home))
+        EXPECT_NE(entry.path().filename(), "lexorb-download.bin") << entry.path();
+}
+
+TEST_F(HostWindow, ExitsWith101WhenStartUpFails)
+{
+    auto noDisplay = ProbeRun::run(nlohmann::json::array(), home, LEXORB_PROGRAM_PATH, { "DISPLAY", "WAYLAND_DISPLAY" });
+    EXPECT_EQ(noDisplay.exitStatus, 101);
+    EXPECT_NE(noDisplay.errorText.find("lexorb could not start: there is no display to open the window on"), std::string::npos)
+        << noDisplay.errorText;
+
+    auto engineGone = ProbeRun::run({ { { "do", "terminate" } } }, home);
+    EXPECT_EQ(engineGone.exitStatus, 101);
+    EXPECT_NE(engineGone.errorText.find("lexorb could not start: the web engine stopped while starting"), std::string::npos)
+        << engineGone.errorText;
+    EXPECT_EQ(engineGone.count("dialog"), 1);
+}
+
+}
+}

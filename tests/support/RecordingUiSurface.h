@@ -1,0 +1,184 @@
+// RecordingUiSurface: the page's layers as a MiniDom tree that the game's markup is written into,
+// with every call recorded; tests read the screens from the tree and press elements as a player would.
+#pragma once
+
+#include "platform/UiSurface.h"
+#include "tests/support/MiniDom.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lexorb::testing {
+
+class RecordingUiSurface final : public UiSurface {
+public:
+    // The layers of the page shell, in their order there.
+    static constexpr char pageShell[] =
+        R"(<canvas id="board"></canvas><div id="screen" class="layer-screen hidden"></div>)"
+        R"(<div id="hud" class="layer-hud hidden"></div><div id="toasts" class="layer-toasts"></div>)"
+        R"(<div id="splash" class="splash"><img src="./tarnel-logo.svg" alt="tarnel"></div>)";
+
+    RecordingUiSurface()
+    {
+        m_root.tag = "#document";
+        auto nodes = parseHtml(pageShell);
+        m_root.adopt(std::move(nodes).value());
+    }
+
+    void setHtml(std::string_view id, std::string_view html) override
+    {
+        log("setHtml", id);
+        Node* node = byId(id);
+        if (!node)
+            return;
+        node->children.clear();
+        auto nodes = parseHtml(html);
+        if (!nodes) {
+            ADD_FAILURE() << "bad markup for #" << id << ": " << nodes.error().message << "\n" << html;
+            return;
+        }
+        node->adopt(std::move(nodes).value());
+    }
+    void appendHtml(std::string_view id, std::string_view html) override
+    {
+        log("appendHtml", id);
+        Node* node = byId(id);
+        auto nodes = parseHtml(html);
+        if (!nodes) {
+            ADD_FAILURE() << "bad markup for #" << id << ": " << nodes.error().message << "\n" << html;
+            return;
+        }
+        if (node)
+            node->adopt(std::move(nodes).value());
+    }
+    void remove(std::string_view id) override
+    {
+        log("remove", id);
+        Node* node = byId(id);
+        if (!node || !node->parent)
+            return;
+        std::erase_if(node->parent->children, [node](auto const& child) { return child.get() == node; });
+    }
+    void setText(std::string_view id, std::string_view text) override
+    {
+        log("setText", id, text);
+        if (Node* node = byId(id)) {
+            node->children.clear();
+            auto child = std::make_unique<Node>();
+            child->text = std::string(text);
+            child->parent = node;
+            node->children.push_back(std::move(child));
+        }
+    }
+    void setClass(std::string_view id, std::string_view className, ClassState state) override
+    {
+        log("setClass", id, std::string(className) + (state == ClassState::On ? " on" : " off"));
+        if (Node* node = byId(id))
+            node->setClass(std::string(className), state == ClassState::On);
+    }
+    void setVariable(std::string_view id, std::string_view name, std::string_view value) override
+    {
+        log("setVariable", id, std::string(name) + " " + std::string(value));
+        EXPECT_EQ(name.substr(0, 2), "--") << "only custom properties may be set";
+        if (Node* node = byId(id))
+            node->variables[std::string(name)] = std::string(value);
+    }
+    std::optional<Rect> rect(std::string_view id) const override
+    {
+        auto found = rects.find(std::string(id));
+        if (found != rects.end())
+            return found->second;
+        return const_cast<RecordingUiSurface*>(this)->byId(id) ? std::optional<Rect> { Rect {} } : std::nullopt;
+    }
+    void scrollToTop(std::string_view id) override { log("scrollToTop", id); }
+    void focus(std::string_view id) override { log("focus", id); }
+    std::string formatCount(std::int64_t value) const override
+    {
+        std::string digits = std::to_string(value < 0 ? -value : value);
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return (value < 0 ? "-" : "") + digits;
+    }
+    void onPress(std::string_view layerId, PressHandler handler) override { m_handlers[std::string(layerId)] = std::move(handler); }
+
+    Node& root() { return m_root; }
+    Node* byId(std::string_view id)
+    {
+        return m_root.first([id](Node const& node) { return node.id() == id; });
+    }
+    // The first element whose data-action (and data-arg, when given) match.
+    Node* withAction(std::string_view action, std::string_view argument = {})
+    {
+        return m_root.first([&](Node const& node) {
+            return node.attribute("data-action") == std::string(action)
+                && (argument.empty() || node.attribute("data-arg") == std::string(argument));
+        });
+    }
+    // Every element, inside `scope` (the whole page by default), that has the class.
+    std::vector<Node*> withClass(std::string_view name, Node* scope = nullptr)
+    {
+        return (scope ? *scope : m_root).all([name](Node const& node) { return node.hasClass(name); });
+    }
+    std::string textOf(std::string_view id)
+    {
+        Node* node = byId(id);
+        return node ? node->textContent() : "";
+    }
+    bool hidden(std::string_view id)
+    {
+        Node* node = byId(id);
+        return !node || node->hasClass("hidden");
+    }
+
+    // Presses the element as a click would: the layer that holds it hears the nearest element at or
+    // above it that has an action. False when nothing listening was reached.
+    bool press(Node* node, int clickCount = 1)
+    {
+        if (!node) {
+            ADD_FAILURE() << "pressed nothing";
+            return false;
+        }
+        Node* actionNode = nullptr;
+        for (Node* at = node; at; at = at->parent) {
+            if (!actionNode && at->attribute("data-action"))
+                actionNode = at;
+            auto handler = m_handlers.find(at->id());
+            if (at->id().empty() || handler == m_handlers.end())
+                continue;
+            if (at->hasClass("hidden")) {
+                ADD_FAILURE() << "pressed inside the hidden layer #" << at->id();
+                return false;
+            }
+            if (!actionNode)
+                return false;
+            handler->second(UiPress { actionNode->attribute("data-action").value_or(""), actionNode->attribute("data-arg").value_or(""),
+                actionNode->attribute("aria-disabled") == std::string("true"), clickCount });
+            return true;
+        }
+        return false;
+    }
+    bool pressAction(std::string_view action, std::string_view argument = {}, int clickCount = 1)
+    {
+        Node* node = withAction(action, argument);
+        EXPECT_NE(node, nullptr) << "no element with action " << action << " " << argument;
+        return node && press(node, clickCount);
+    }
+
+    // "setText hud-coins 120", "setClass hud hidden on", …
+    std::vector<std::string> calls;
+    std::map<std::string, Rect> rects;
+
+private:
+    void log(std::string_view what, std::string_view id, std::string_view detail = {})
+    {
+        calls.push_back(std::string(what) + " " + std::string(id) + (detail.empty() ? "" : " " + std::string(detail)));
+    }
+
+    Node m_root;
+    std::map<std::string, PressHandler> m_handlers;
+};
+
+}

@@ -1,0 +1,402 @@
+// The GameUi on a recording surface: presses and the actions they call, their sound, disabled and
+// empty places, settings and the two-press reset, pause, the HUD refresh, toasts and the splash.
+#include "game/core/Catalogue.h"
+#include "game/ui/SurfaceGameUi.h"
+#include "tests/support/FakeTime.h"
+#include "tests/support/RecordingDoubles.h"
+#include "tests/support/RecordingUiSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace lexorb {
+namespace {
+
+using testing::EventLog;
+using testing::FakeTime;
+using testing::Node;
+using testing::RecordingUiSurface;
+
+struct Ui {
+    Ui()
+    {
+        auto record = [this](std::string what) { return [this, what] { log.add("act " + what); }; };
+        ui = std::make_unique<SurfaceGameUi>(save,
+            UiActions {
+                .play = [this](int level) { log.add("act play " + std::to_string(level)); },
+                .daily = record("daily"),
+                .resume = record("resume"),
+                .persist = record("persist"),
+                .menu = [this] { log.add("act menu"); ui->showMenu(""); },
+                .next = record("next"),
+                .hint = record("hint"),
+                .hintWord = record("hintWord"),
+                .shuffle = record("shuffle"),
+                .jar = record("jar"),
+            },
+            UiServices { surface, sound, time.timers(), time.clock(), meta, { "https://maker.example", "Studio" } });
+    }
+
+    // The log's texts of actions and sounds, in order.
+    std::vector<std::string> heard()
+    {
+        std::vector<std::string> out;
+        for (auto const& text : log.texts())
+            if (text.rfind("act ", 0) == 0 || text.rfind("sound ", 0) == 0)
+                out.push_back(text);
+        return out;
+    }
+    std::string screen() const { return ui->state().screen; }
+
+    FakeTime time;
+    EventLog log { time };
+    RecordingUiSurface surface;
+    testing::RecordingSoundEngine sound { log };
+    testing::RecordingMetaLayer meta { log };
+    SaveRecord save;
+    std::unique_ptr<SurfaceGameUi> ui;
+};
+
+TEST(SurfaceGameUi, StartsWithOnlyTheSplashShowing)
+{
+    Ui ui;
+    EXPECT_TRUE(ui.surface.hidden("hud"));
+    EXPECT_TRUE(ui.surface.hidden("screen"));
+    EXPECT_FALSE(ui.surface.hidden("splash"));
+    EXPECT_TRUE(ui.ui->overlayHidden());
+    EXPECT_EQ(ui.surface.textOf("hud-jar-label"), "0/10");
+    EXPECT_EQ(ui.surface.textOf("hud-coins"), "0");
+    for (auto const& [action, name] : std::vector<std::pair<std::string, std::string>> { { "pause", "Pause" }, { "jar", "Bonus jar" },
+             { "shuffle", "Shuffle letters" }, { "hint-word", "Show a word" }, { "hint", "Show a letter" } }) {
+        Node* button = ui.surface.withAction(action);
+        ASSERT_NE(button, nullptr) << action;
+        EXPECT_EQ(button->attribute("aria-label"), name);
+    }
+}
+
+TEST(SurfaceGameUi, EveryButtonPlaysItsSoundThenCallsItsAction)
+{
+    struct Case { std::function<void(SurfaceGameUi&)> show; std::string action; std::string argument; std::vector<std::string> heard; std::string screenAfter; };
+    auto menu = [](SurfaceGameUi& ui) { ui.showMenu("Level 3 · 1 words found"); };
+    auto hud = [](SurfaceGameUi& ui) { ui.showHud("Level 1", "Meadow · 1/20"); };
+    auto results = [](SurfaceGameUi& ui) { ui.showResults({ false, 0, 3, 0, 10 }); };
+    std::vector<std::string> const click { "sound ui" };
+    auto then = [&click](std::vector<std::string> more) { auto out = click; out.insert(out.end(), more.begin(), more.end()); return out; };
+    std::vector<Case> const cases {
+        { menu, "resume", "", then({ "act resume" }), "" },
+        { menu, "play", "0", then({ "act play 0" }), "" },
+        { menu, "daily", "", then({ "act daily" }), "" },
+        { menu, "chapters", "", click, "chapters" },
+        { menu, "how", "", click, "how" },
+        { menu, "settings", "", click, "settings" },
+        { [](SurfaceGameUi& ui) { ui.showChapters(); }, "chapter", "0", click, "chapter" },
+        { [](SurfaceGameUi& ui) { ui.showChapters(); }, "menu", "", then({ "act menu" }), "menu" },
+        { [](SurfaceGameUi& ui) { ui.showChapter(0); }, "play", "0", then({ "act play 0" }), "" },
+        { [](SurfaceGameUi& ui) { ui.showChapter(0); }, "chapters", "", click, "chapters" },
+        { hud, "hint", "", then({ "act hint" }), "" },
+        { hud, "hint-word", "", then({ "act hintWord" }), "" },
+        { hud, "shuffle", "", then({ "act shuffle" }), "" },
+        { hud, "jar", "", then({ "act jar" }), "" },
+        { hud, "pause", "", click, "pause" },
+        { results, "next", "", then({ "act next" }), "" },
+        { results, "chapters", "", click, "chapters" },
+    };
+    for (auto const& [show, action, argument, heard, screenAfter] : cases) {
+        SCOPED_TRACE(action + " " + argument);
+        Ui ui;
+        show(*ui.ui);
+        ui.log.clear();
+        int unlocks = ui.sound.unlocks;
+        ASSERT_TRUE(ui.surface.pressAction(action, argument));
+        EXPECT_EQ(ui.heard(), heard);
+        EXPECT_EQ(ui.sound.unlocks, unlocks + 1);
+        EXPECT_EQ(ui.screen(), screenAfter);
+        EXPECT_EQ(ui.surface.hidden("screen"), screenAfter.empty());
+    }
+}
+
+TEST(SurfaceGameUi, DisabledButtonsAndPlainPlacesDoNothing)
+{
+    Ui ui;
+    ui.save.level = 45;
+    ui.ui->showChapter(2);
+    ui.log.clear();
+    int unlocks = ui.sound.unlocks;
+    EXPECT_TRUE(ui.surface.pressAction("play", "46"));   // locked: level 47
+    EXPECT_TRUE(ui.surface.press(ui.surface.withAction("play", "59")->children.front().get()));   // its number, inside it
+    EXPECT_FALSE(ui.surface.press(ui.surface.withClass("heading").front()));
+    EXPECT_FALSE(ui.surface.press(ui.surface.byId("screen")));
+    ui.ui->showChapters();
+    EXPECT_TRUE(ui.surface.pressAction("chapter", "3"));   // locked: needs level 60
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_FALSE(ui.surface.press(ui.surface.byId("hud-title")));
+    EXPECT_TRUE(ui.heard().empty());
+    EXPECT_EQ(ui.sound.unlocks, unlocks);
+    EXPECT_EQ(ui.screen(), "");
+
+    // Presses the page should never send are refused as quietly: unknown actions, arguments past the frontier.
+    ui.ui->onPress({ "launch", "", false, 1 });
+    ui.ui->onPress({ "play", "299", false, 1 });
+    ui.ui->onPress({ "play", "1x", false, 1 });
+    ui.ui->onPress({ "toggle", "volume", false, 1 });
+    ui.ui->onPress({ "chapter", "14", false, 1 });
+    EXPECT_TRUE(ui.heard().empty());
+}
+
+TEST(SurfaceGameUi, TogglesFlipPersistAndRedraw)
+{
+    Ui ui;
+    ui.ui->showSettings();
+    ui.log.clear();
+    ui.surface.pressAction("toggle", "music");
+    EXPECT_FALSE(ui.save.settings.music);
+    EXPECT_TRUE(ui.save.settings.sound);
+    EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "act persist" }));
+    EXPECT_EQ(ui.surface.withAction("toggle", "music")->attribute("aria-checked"), "false");
+    EXPECT_FALSE(ui.surface.withAction("toggle", "music")->hasClass("on"));
+    ui.surface.pressAction("toggle", "sound");
+    ui.surface.pressAction("toggle", "music");
+    EXPECT_FALSE(ui.save.settings.sound);
+    EXPECT_TRUE(ui.save.settings.music);
+    EXPECT_TRUE(ui.surface.withAction("toggle", "music")->hasClass("on"));
+}
+
+TEST(SurfaceGameUi, ResetTakesTwoSeparatePresses)
+{
+    auto played = [](SaveRecord& save) {
+        save.level = 30;
+        save.coins = 5;
+        save.settings.music = false;
+    };
+    {
+        Ui ui;
+        played(ui.save);
+        ui.ui->showSettings();
+        ui.log.clear();
+        ui.surface.pressAction("reset");
+        EXPECT_EQ(ui.surface.withAction("reset")->textContent(), "Tap again to erase everything");
+        EXPECT_TRUE(ui.ui->state().resetArmed);
+        EXPECT_EQ(ui.heard(), std::vector<std::string> { "sound ui" }) << "arming changes nothing else";
+        EXPECT_EQ(ui.save.level, 30);
+        ui.surface.pressAction("reset");
+        EXPECT_EQ(ui.save, SaveRecord {});
+        EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "sound ui", "act persist", "act menu" }));
+        EXPECT_EQ(ui.screen(), "menu");
+    }
+    {
+        // A toggle in between redraws the settings and disarms: the next press arms again.
+        Ui ui;
+        played(ui.save);
+        ui.ui->showSettings();
+        ui.surface.pressAction("reset");
+        ui.surface.pressAction("toggle", "music");
+        EXPECT_FALSE(ui.ui->state().resetArmed);
+        EXPECT_EQ(ui.surface.withAction("reset")->textContent(), "Reset progress");
+        ui.surface.pressAction("reset");
+        EXPECT_EQ(ui.save.level, 30);
+        EXPECT_TRUE(ui.ui->state().resetArmed);
+    }
+    {
+        // A double click arms and nothing more; only a press of its own erases.
+        Ui ui;
+        played(ui.save);
+        ui.ui->showSettings();
+        ui.surface.pressAction("reset", "", 1);
+        ui.surface.pressAction("reset", "", 2);
+        ui.surface.pressAction("reset", "", 3);
+        EXPECT_EQ(ui.save.level, 30);
+        EXPECT_EQ(ui.screen(), "settings");
+        ui.surface.pressAction("reset", "", 1);
+        EXPECT_EQ(ui.save.level, 0);
+    }
+    {
+        // Leaving the settings and coming back starts over, too.
+        Ui ui;
+        played(ui.save);
+        ui.ui->showSettings();
+        ui.surface.pressAction("reset");
+        ui.ui->showMenu("");
+        ui.surface.pressAction("settings");
+        ui.surface.pressAction("reset");
+        EXPECT_EQ(ui.save.level, 30);
+    }
+}
+
+TEST(SurfaceGameUi, PauseLiesOverTheHudAndHasThreeWaysOut)
+{
+    struct Case { std::string action; std::string screen; std::vector<std::string> heard; };
+    for (auto const& [action, screen, heard] : { Case { "close", "", { "sound ui" } },
+             Case { "chapters", "chapters", { "sound ui" } }, Case { "menu", "menu", { "sound ui", "act menu" } } }) {
+        SCOPED_TRACE(action);
+        Ui ui;
+        ui.ui->showHud("Level 1", "Meadow · 1/20");
+        ui.surface.pressAction("pause");
+        EXPECT_EQ(ui.screen(), "pause");
+        EXPECT_FALSE(ui.ui->overlayHidden());
+        EXPECT_TRUE(ui.ui->state().hudShown);
+        EXPECT_TRUE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
+        ui.log.clear();
+        ui.surface.pressAction(action);
+        EXPECT_EQ(ui.screen(), screen);
+        EXPECT_EQ(ui.heard(), heard);
+        EXPECT_EQ(ui.ui->overlayHidden(), screen.empty());
+    }
+}
+
+TEST(SurfaceGameUi, TheHudUnderAScreenTakesNoPresses)
+{
+    Ui ui;
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    ui.ui->showPause();
+    ui.log.clear();
+    // A keyboard user can still reach the buttons under the dialog; buying a hint there must not work.
+    ui.surface.press(ui.surface.byId("hud-hint"));
+    ui.surface.press(ui.surface.byId("hud-shuffle"));
+    EXPECT_TRUE(ui.heard().empty());
+    ui.surface.pressAction("close");
+    ui.surface.press(ui.surface.byId("hud-hint"));
+    EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "sound ui", "act hint" }));
+}
+
+TEST(SurfaceGameUi, ScreensSetTheirBackdropAndTheHud)
+{
+    Ui ui;
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_EQ(ui.surface.textOf("hud-title"), "Level 1");
+    EXPECT_EQ(ui.surface.textOf("hud-subtitle"), "Meadow · 1/20");
+    EXPECT_FALSE(ui.surface.hidden("hud"));
+    ui.ui->showChapters();
+    EXPECT_FALSE(ui.surface.hidden("hud")) << "the chapter list leaves the HUD as it is";
+    EXPECT_FALSE(ui.surface.byId("screen")->hasClass("menu-backdrop"));
+    EXPECT_FALSE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
+    ui.ui->showResults({ false, 0, 3, 0, 10 });
+    EXPECT_TRUE(ui.surface.hidden("hud"));
+    EXPECT_TRUE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
+    ui.ui->showMenu("");
+    EXPECT_TRUE(ui.surface.byId("screen")->hasClass("menu-backdrop"));
+    EXPECT_FALSE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
+    ui.ui->showHud("Daily puzzle", "7 words");
+    EXPECT_TRUE(ui.surface.hidden("screen"));
+    EXPECT_TRUE(ui.surface.byId("screen")->children.empty()) << "a closed layer is emptied";
+}
+
+TEST(SurfaceGameUi, TheMenuKnowsTodayAndTakesTheMetaBar)
+{
+    Ui ui;
+    ui.meta.menuBar = R"(<div id="meta-bar"></div>)";
+    ui.save.daily.last = ui.time.today();
+    ui.save.words = 1234567;
+    ui.ui->showMenu("");
+    EXPECT_NE(ui.surface.byId("meta-bar"), nullptr);
+    EXPECT_EQ(ui.surface.withAction("daily")->textContent(), "Daily puzzleDone today ✓");
+    EXPECT_NE(ui.surface.withClass("stats").front()->textContent().find("1,234,567 words"), std::string::npos);
+    ui.time.jumpDays(1);
+    ui.ui->showMenu("");
+    EXPECT_EQ(ui.surface.withAction("daily")->textContent(), "Daily puzzleNew every day");
+}
+
+TEST(SurfaceGameUi, TheHudWritesOnlyWhatChanged)
+{
+    Ui ui;
+    Dictionary dictionary;
+    PuzzleRun run(*level(0), dictionary);
+    auto writes = [&ui] {
+        return std::count_if(ui.surface.calls.begin(), ui.surface.calls.end(), [](std::string const& call) {
+            return call.rfind("setText hud-coins", 0) == 0 || call.rfind("setVariable", 0) == 0;
+        });
+    };
+    ui.save.coins = 35;
+    ui.save.jar = 7;
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    ui.ui->updateHud(run);
+    EXPECT_EQ(ui.surface.textOf("hud-coins"), "35");
+    EXPECT_EQ(ui.surface.textOf("hud-jar-label"), "7/10");
+    EXPECT_EQ(ui.surface.byId("hud-jar-fill")->variables["--fill"], "0.7");
+    EXPECT_EQ(ui.ui->state().lastHud, "35|7|3");
+    auto before = writes();
+    ui.ui->updateHud(run);
+    EXPECT_EQ(writes(), before) << "nothing changed, nothing written";
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_EQ(ui.ui->state().lastHud, "");
+    ui.ui->updateHud(run);
+    EXPECT_EQ(writes(), before + 2) << "showHud forgets what the HUD showed";
+    (void)run.tryWord("top");
+    ui.ui->updateHud(run);
+    EXPECT_EQ(ui.ui->state().lastHud, "35|7|2") << "a word found changes the words left";
+}
+
+TEST(SurfaceGameUi, HintsTheCoinsDoNotCoverAreDimmedYetPressable)
+{
+    struct Case { std::int64_t coins; bool letterPoor; bool wordPoor; };
+    for (auto const& [coins, letterPoor, wordPoor] : { Case { 0, true, true }, Case { 19, true, true }, Case { 20, false, true },
+             Case { 35, false, true }, Case { 49, false, true }, Case { 50, false, false } }) {
+        SCOPED_TRACE(coins);
+        Ui ui;
+        Dictionary dictionary;
+        PuzzleRun run(*level(0), dictionary);
+        ui.save.coins = coins;
+        ui.ui->showHud("Level 1", "Meadow · 1/20");
+        ui.ui->updateHud(run);
+        EXPECT_EQ(ui.surface.byId("hud-hint")->hasClass("poor"), letterPoor);
+        EXPECT_EQ(ui.surface.byId("hud-hint-word")->hasClass("poor"), wordPoor);
+        ui.log.clear();
+        ui.surface.pressAction("hint-word");
+        EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "act hintWord" }));
+    }
+}
+
+TEST(SurfaceGameUi, TheJarPointIsTheJarButtonsCentre)
+{
+    Ui ui;
+    ui.surface.rects["hud-jar"] = { 8, 650, 62, 60 };
+    EXPECT_EQ(ui.ui->jarPoint(), (Point { 39, 680 }));
+}
+
+TEST(SurfaceGameUi, ToastsShowTwoAtMostAndLeaveOnTime)
+{
+    Ui ui;
+    auto toasts = [&ui] {
+        std::vector<std::string> out;
+        for (Node* node : ui.surface.withClass("toast"))
+            out.push_back(node->textContent() + (node->hasClass("leaving") ? " (leaving)" : ""));
+        return out;
+    };
+    ui.ui->toast("one");
+    ui.time.advance(1000);
+    ui.ui->toast("two <b>");
+    EXPECT_EQ(toasts(), (std::vector<std::string> { "one", "two <b>" }));
+    ui.time.advance(799);
+    EXPECT_EQ(toasts(), (std::vector<std::string> { "one", "two <b>" }));
+    ui.time.advance(1);   // 1.8 s after the first
+    EXPECT_EQ(toasts(), (std::vector<std::string> { "one (leaving)", "two <b>" }));
+    ui.time.advance(499);
+    EXPECT_EQ(toasts().size(), 2u);
+    ui.time.advance(1);   // 2.3 s
+    EXPECT_EQ(toasts(), (std::vector<std::string> { "two <b>" }));
+
+    ui.ui->toast("three");
+    ui.ui->toast("four");
+    EXPECT_EQ(toasts(), (std::vector<std::string> { "three", "four" })) << "the third removed the oldest at once";
+    ui.time.advance(5000);
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_TRUE(ui.surface.byId("toasts")->children.empty());
+}
+
+TEST(SurfaceGameUi, TheSplashFadesThenGoes)
+{
+    Ui ui;
+    ui.ui->fadeSplash();
+    EXPECT_TRUE(ui.surface.byId("splash")->hasClass("fading"));
+    ui.ui->removeSplash();
+    EXPECT_EQ(ui.surface.byId("splash"), nullptr);
+    ui.ui->removeSplash();   // twice is harmless
+}
+
+TEST(SurfaceGameUi, PressShuffleSoundsLikeTheButton)
+{
+    Ui ui;
+    ui.ui->pressShuffle();
+    EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "act shuffle" }));
+}
+
+}
+}
