@@ -7,6 +7,8 @@
 //       word list this way; the page fetches it instead)
 //
 // A malformed input stops the build with a message naming the row, never with a half-written table.
+#include "tools/common/FileIo.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -17,31 +19,8 @@
 
 namespace {
 
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFileIfChanged(std::string const& path, std::string const& text)
-{
-    // Rewriting an unchanged file would make the build recompile everything that includes it.
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        if (old.str() == text)
-            return;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
+using lexorb::tools::readFile;
+using lexorb::tools::writeFileIfChanged;
 
 bool isPlainWord(std::string const& text)
 {

@@ -9,6 +9,8 @@
 //       a Windows icon group holding the PNG images as they are (one per size, 256 at most)
 //
 // A file that cannot be read or compressed stops the build; no half-written table is left behind.
+#include "tools/common/FileIo.h"
+
 #include "tools/hostpack/Sha256.h"
 
 #include <brotli/encode.h>
@@ -25,37 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFileIfChanged(fs::path const& path, std::string const& text)
-{
-    // Rewriting an unchanged file would make the build recompile and relink the host for nothing.
-    std::ifstream existing(path, std::ios::binary);
-    if (existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        if (old.str() == text)
-            return;
-    }
-    fs::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out)
-            throw std::runtime_error("cannot write " + temporary.string());
-    }
-    fs::rename(temporary, path);
-}
+using lexorb::tools::readFile;
+using lexorb::tools::writeFileIfChanged;
 
 bool isText(std::string const& key)
 {

@@ -9,6 +9,8 @@
 // settings such as the studio's name). --asset copies FILE under assets/ with a hashed name and
 // writes that name for each @ASSET:file-name@ of the style sheet (fonts). Static files (icons,
 // manifest, artwork) are copied to the root under their own names.
+#include "tools/common/FileIo.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -23,25 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(fs::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(fs::path const& path, std::string const& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
-}
+using lexorb::tools::readFile;
+using lexorb::tools::writeFile;
 
 // Eight characters of URL-safe base64 over 48 bits of a 64-bit FNV-1a hash: enough to tell releases
 // apart, and stable across machines.
