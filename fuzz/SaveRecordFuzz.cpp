@@ -108,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     (void)game.memory.write(saveRecordKey, input);
     game.boot();
     game.loadWords();
-    require(game.save() == record, "the game loaded another record than the store holds");
+    // The menu at start-up drops a stored daily run of another day; nothing else may differ.
+    SaveRecord expected = record;
+    if (expected.run && !expected.run->daily.empty() && expected.run->daily != game.time.today())
+        expected.run.reset();
+    require(game.save() == expected, "the game loaded another record than the store holds");
     playAFewMoves(game, input);
     record = game.save();
     requireUsable(record);
