@@ -9,6 +9,7 @@
 // settings such as the studio's name). --asset copies FILE under assets/ with a hashed name and
 // writes that name for each @ASSET:file-name@ of the style sheet (fonts). Static files (icons,
 // manifest, artwork) are copied to the root under their own names.
+#include "game/ui/Markup.h"
 #include "tools/common/FileIo.h"
 
 #include <array>
@@ -56,22 +57,6 @@ void replaceAll(std::string& text, std::string const& from, std::string const& t
         throw std::runtime_error("placeholder " + from + " not found");
     for (; at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-std::string htmlEscaped(std::string const& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
 }
 
 struct Options {
@@ -129,7 +114,7 @@ int main(int argc, char** argv)
             std::string placeholder = "@" + name + "@";
             if (html.find(placeholder) == std::string::npos && style.find(placeholder) == std::string::npos)
                 throw std::runtime_error("placeholder " + placeholder + " not found");
-            replaceAll(html, placeholder, htmlEscaped(value), false);
+            replaceAll(html, placeholder, lexorb::escapeHtml(value), false);
             replaceAll(style, placeholder, value, false);
         }
         std::vector<std::pair<std::string, std::string>> assetFiles;
