@@ -179,7 +179,9 @@ describe('sound', () => {
     const [bass, melody] = await page.evaluate(() => globalThis.tones.filter((tone) => tone.frequency !== 740).slice(0, 2));
     assert.deepEqual([bass.type, Math.round(bass.frequency * 100) / 100], ['triangle', 73.42]);
     assert.deepEqual([melody.type, Math.round(melody.frequency * 100) / 100], ['sine', 587.33]);
-    assert.ok(bass.at > 0 && bass.at <= 0.11, `first chord ${bass.at} s ahead`);
+    // The audio clock runs on its own thread and keeps moving between placing a note and reading
+    // the clock back here, so under load a note placed on time may read a few milliseconds late.
+    assert.ok(bass.at > -0.02 && bass.at <= 0.11, `first chord ${bass.at} s ahead`);
 
     await page.evaluate(() => { globalThis.tones = []; lexorbSound.play('letter', 9); });
     const letter = await page.evaluate(() => globalThis.tones);
