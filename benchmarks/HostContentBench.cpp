@@ -1,5 +1,6 @@
-// The desktop host's content table: stored and served bytes of every entry, and the time to serve
-// each one (decompression, path rules and headers; target: <= 1 ms for the largest).
+// The desktop host's content table: stored and served bytes of every entry, the time to serve each
+// one (path rules, headers and the decoded bytes; target: <= 1 ms for the largest), and the one-time
+// decompression of the whole table that the host runs on a worker while the web engine starts.
 #include "host/ContentServer.h"
 #include "host/ContentTable.h"
 #include "host/HostConfig.h"
@@ -17,9 +18,18 @@ void serveEntry(benchmark::State& state, lexorb::ContentServer const* server, st
     for (auto _ : state) {
         auto response = server->serve(key);
         benchmark::DoNotOptimize(response);
-        bytes += response.value().body.size();
+        bytes += response.value().text().size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void decodeTable(benchmark::State& state, lexorb::HostConfig const* config)
+{
+    for (auto _ : state) {
+        lexorb::ContentServer fresh(lexorb::ContentTable::entries(), config->contentOrigin(), config->contentSecurityPolicy);
+        fresh.decodeAll();
+        benchmark::DoNotOptimize(fresh);
+    }
 }
 
 }
@@ -39,6 +49,8 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
     }
     std::printf("%-52s %10zu %10zu  (%zu entries)\n\n", "table", stored, served, lexorb::ContentTable::entries().size());
+    benchmark::RegisterBenchmark("decode the whole table once (on the host's worker)", decodeTable, &config)
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,27 @@ ContentServer::ContentServer(std::span<ContentEntry const> table, std::string or
     : m_table(table)
     , m_origin(std::move(origin))
     , m_policy(std::move(policy))
+    , m_decoded(new Decoded[table.size()])
 {
+}
+
+std::shared_ptr<std::string const> ContentServer::decoded(ContentEntry const& entry) const
+{
+    auto& slot = m_decoded[static_cast<std::size_t>(&entry - m_table.data())];
+    std::call_once(slot.once, [&] {
+        auto bytes = std::make_shared<std::string>(entry.servedSize, '\0');
+        std::size_t size = bytes->size();
+        auto result = BrotliDecoderDecompress(entry.data.size(), entry.data.data(), &size, reinterpret_cast<std::uint8_t*>(bytes->data()));
+        if (result == BROTLI_DECODER_RESULT_SUCCESS && size == entry.servedSize)
+            slot.bytes = std::move(bytes);
+    });
+    return slot.bytes;
+}
+
+void ContentServer::decodeAll() const
+{
+    for (auto const& entry : m_table)
+        decoded(entry);
 }
 
 ContentEntry const* ContentServer::find(std::string_view key) const
@@ -32,11 +52,8 @@ Result<ContentResponse> ContentServer::serve(std::string_view target) const
     ContentResponse response;
     response.key = key;
     response.contentType = std::string(ContentPaths::contentType(key));
-    response.body.resize(entry->servedSize);
-    std::size_t size = response.body.size();
-    auto decoded = BrotliDecoderDecompress(entry->data.size(), entry->data.data(), &size,
-        reinterpret_cast<std::uint8_t*>(response.body.data()));
-    if (decoded != BROTLI_DECODER_RESULT_SUCCESS || size != entry->servedSize)
+    response.body = decoded(*entry);
+    if (!response.body)
         return Error { "the content entry " + key + " is damaged" };
 
     response.headers.emplace_back("Access-Control-Allow-Origin", m_origin);

@@ -41,8 +41,10 @@ void GtkContentScheme::answer(WebKitURISchemeRequest* request) const
         fail(request, served.error().message.c_str());
         return;
     }
-    auto* body = new std::string(std::move(served.value().body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
+    // The bytes stay the server's: the stream holds a reference to them, not a copy.
+    auto* body = new std::shared_ptr<std::string const>(std::move(served.value().body));
+    GBytes* bytes = g_bytes_new_with_free_func((*body)->data(), (*body)->size(),
+        [](gpointer shared) { delete static_cast<std::shared_ptr<std::string const>*>(shared); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     // Headers first: setting them replaces what the content type put there. The type goes into both,

@@ -5,6 +5,7 @@
 #include "host/ContentServer.h"
 
 #include <string>
+#include <thread>
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 
@@ -12,17 +13,24 @@ namespace lexorb {
 
 class GtkContentScheme {
 public:
+    // Starts decompressing the whole table on a worker, so that the page's first requests, which
+    // come once the web engine has started, find their bytes ready.
     GtkContentScheme(ContentServer server, std::string hostName)
         : m_server(std::move(server))
         , m_hostName(std::move(hostName))
+        , m_decoder([server = m_server] { server.decodeAll(); })
     {
     }
+    ~GtkContentScheme() { m_decoder.join(); }
+    GtkContentScheme(GtkContentScheme const&) = delete;
+    GtkContentScheme& operator=(GtkContentScheme const&) = delete;
 
     void answer(WebKitURISchemeRequest*) const;
 
 private:
     ContentServer m_server;
     std::string m_hostName;
+    std::thread m_decoder;
 };
 
 }

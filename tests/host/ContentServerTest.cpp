@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace lexorb {
@@ -66,7 +67,7 @@ TEST_F(ContentServerTest, AnswersEveryTargetFromTheTable)
         EXPECT_EQ(response.value().key, key) << target;
         EXPECT_EQ(response.value().status, 200) << target;
         EXPECT_EQ(response.value().contentType, type) << target;
-        EXPECT_EQ(response.value().body, files.at(key)) << target;
+        EXPECT_EQ(response.value().text(), files.at(key)) << target;
         ASSERT_NE(response.value().header("Access-Control-Allow-Origin"), nullptr) << target;
         EXPECT_EQ(*response.value().header("Access-Control-Allow-Origin"), origin);
         auto const* csp = response.value().header("Content-Security-Policy");
@@ -87,6 +88,22 @@ TEST_F(ContentServerTest, DamagedEntriesAreErrorsNotBodies)
     ContentServer server(damaged, origin, policy);
     EXPECT_FALSE(server.serve("/"));
     EXPECT_FALSE(server.serve("/assets/style.css"));
+}
+
+TEST_F(ContentServerTest, DecodesEachEntryOnceEvenWhileServingFromAnotherThread)
+{
+    ContentServer server(table, origin, policy);
+    ContentServer copy = server;   // what the window keeps; shares the decoded bytes
+    std::thread ahead([&] { copy.decodeAll(); });
+    std::vector<std::shared_ptr<std::string const>> bodies;
+    for (int round = 0; round < 50; ++round)
+        bodies.push_back(server.serve("/assets/words.txt").value().body);
+    ahead.join();
+    bodies.push_back(copy.serve("/assets/words.txt").value().body);
+    for (auto const& body : bodies) {
+        EXPECT_EQ(body.get(), bodies.front().get());
+    }
+    EXPECT_EQ(*bodies.front(), files.at("/assets/words.txt"));
 }
 
 TEST_F(ContentServerTest, ATableWithoutThePageIsAnErrorForUnknownPaths)

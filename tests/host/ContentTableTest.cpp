@@ -44,7 +44,7 @@ TEST(ContentTable, HoldsEveryFileOfThePageFolder)
         auto served = server.serve(key);
         ASSERT_TRUE(served) << key;
         EXPECT_EQ(served.value().key, key);
-        EXPECT_TRUE(served.value().body == bytes.str()) << key << " differs from the page folder";
+        EXPECT_TRUE(served.value().text() == bytes.str()) << key << " differs from the page folder";
     }
     EXPECT_EQ(ContentTable::entries().size(), files);
     EXPECT_FALSE(keyStartingWith("/assets/index-", ".wasm").empty());
@@ -102,8 +102,8 @@ TEST(ContentTable, ServesTheWordListWhole)
     ASSERT_FALSE(words.empty());
     auto served = realServer().serve(words);
     ASSERT_TRUE(served);
-    EXPECT_EQ(served.value().body.size(), 364753u);
-    EXPECT_EQ(served.value().body.back(), '\n');
+    EXPECT_EQ(served.value().text().size(), 364753u);
+    EXPECT_EQ(served.value().text().back(), '\n');
     EXPECT_EQ(served.value().contentType, "text/plain; charset=utf-8");
 }
 
