@@ -6,6 +6,7 @@ import { once } from 'node:events';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
@@ -16,6 +17,26 @@ export async function startServer(port) {
   const server = spawn(serverBinary, [pageDir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
   await once(server.stdout, 'data');
   return { origin: `http://127.0.0.1:${port}`, stop: () => server.kill() };
+}
+
+// One server and one browser for a test file: started before its first test, closed after its last.
+export function sharedBrowser(port) {
+  const shared = {};
+  before(async () => {
+    shared.server = await startServer(port);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.stop();
+  });
+  return shared;
+}
+
+// The end of every browser test: the page saw no error and no policy violation.
+export async function finished(page) {
+  assert.deepEqual(page.problems, []);
+  await page.browserContext.close();
 }
 
 export async function launchBrowser() {

@@ -1,30 +1,14 @@
 // The game page in a real browser: playing by mouse drags and typing, what the canvas shows, the run
 // kept across a reload, the synthesiser's schedule, and no errors or policy violations throughout.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { clickAction, dragThrough, hexToRgb, launchBrowser, near, openPage, pixelAt, startLevel, startServer, swipeWord } from './harness.js';
+import { clickAction, dragThrough, finished, hexToRgb, near, openPage, pixelAt, sharedBrowser, startLevel, swipeWord } from './harness.js';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(8091);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
-
-async function finished(page) {
-  assert.deepEqual(page.problems, []);
-  await page.browserContext.close();
-}
+const shared = sharedBrowser(8091);
 
 describe('playing', () => {
   it('solves level 1 by dragging across the wheel', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await clickAction(page, 'play', 0);
     const run = await page.evaluate(() => lexorb.run);
     assert.equal(run.p.l, 'top');
@@ -39,7 +23,7 @@ describe('playing', () => {
   });
 
   it('refuses a word that is not one, and takes a bonus word once the list is in', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await startLevel(page, 2);   // level 3: a d i s
     await swipeWord(page, 'sdai');
     let run = await page.evaluate(() => lexorb.run);
@@ -54,7 +38,7 @@ describe('playing', () => {
   });
 
   it('plays typed words', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await startLevel(page, 0);
     await page.keyboard.type('pot');
     await page.keyboard.press('Enter');
@@ -66,7 +50,7 @@ describe('playing', () => {
   });
 
   it('keeps the run across a reload', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await startLevel(page, 0);
     await swipeWord(page, 'opt');
     await page.reload();
@@ -79,7 +63,7 @@ describe('playing', () => {
   });
 
   it('survives pointers outside the window, cancelled drags and tiny windows', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await startLevel(page, 0);
     const points = await page.evaluate(() => lexorb.pathFor('top'));
     await page.mouse.move(points[0].x, points[0].y);
@@ -102,7 +86,7 @@ describe('bad input', () => {
     const throwingStorage = () => {
       Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } });
     };
-    const page = await openPage(browser, server.origin, { init: throwingStorage });
+    const page = await openPage(shared.browser, shared.server.origin, { init: throwingStorage });
     await startLevel(page, 0);
     await swipeWord(page, 'top');
     assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
@@ -111,9 +95,9 @@ describe('bad input', () => {
   });
 
   it('stays playable with crossword words only when the word list cannot be fetched', async () => {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
     await context.route(/\/assets\/words-.*\.txt$/, (route) => route.abort());
-    const page = await openPage(browser, server.origin, { context });
+    const page = await openPage(shared.browser, shared.server.origin, { context });
     await page.evaluate(() => lexorb.dictReady);
     assert.equal(await page.evaluate(() => lexorb.hasDictionary()), false);
     await startLevel(page, 2);
@@ -128,7 +112,7 @@ describe('bad input', () => {
 
   it('draws at one pixel per unit when the display reports no pixel ratio', async () => {
     const noRatio = () => { Object.defineProperty(window, 'devicePixelRatio', { get() { return 0; } }); };
-    const page = await openPage(browser, server.origin, { init: noRatio });
+    const page = await openPage(shared.browser, shared.server.origin, { init: noRatio });
     const size = await page.evaluate(() => [document.getElementById('board').width, document.getElementById('board').height]);
     assert.deepEqual(size, [1100, 800]);
     assert.equal((await page.evaluate(() => lexorb.view)).dpr, 1);
@@ -138,7 +122,7 @@ describe('bad input', () => {
 
 describe('drawing', () => {
   it('shows the sky, the tiles and the wheel where the layout puts them', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await startLevel(page, 0);
     await swipeWord(page, 'top');
     await page.waitForTimeout(600);   // the tiles' pop-in is over
@@ -172,7 +156,7 @@ describe('sound', () => {
         return oscillator;
       };
     };
-    const page = await openPage(browser, server.origin, { init: recordTones });
+    const page = await openPage(shared.browser, shared.server.origin, { init: recordTones });
     await clickAction(page, 'play', 0);   // the first gesture opens the audio and starts the music
     // The button's own click (740 Hz) sounds before the music.
     await page.waitForFunction(() => globalThis.tones.filter((tone) => tone.frequency !== 740).length >= 2);

@@ -2,32 +2,16 @@
 // would: the menu to the results and on, chapters and levels, settings and the reset, pause, the
 // Continue button, toasts, the splash, presses that must do nothing, and no errors or policy
 // violations throughout. Screenshots of the menu, a level and the results land in build/screenshots.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { clickAction, launchBrowser, openPage, startServer, swipeWord } from './harness.js';
+import { clickAction, finished, openPage, sharedBrowser, swipeWord } from './harness.js';
 
 const shotDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/screenshots');
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(8093);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
-
-async function finished(page) {
-  assert.deepEqual(page.problems, []);
-  await page.browserContext.close();
-}
+const shared = sharedBrowser(8093);
 
 // A page whose store holds this save record before the game reads it.
 function withSave(record) {
@@ -62,7 +46,7 @@ async function solveBySwiping(page) {
 
 describe('from the menu to the results', () => {
   it('plays level 1 from the Play button through its results to level 2', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     assert.equal((await ui(page)).screen, 'menu');
     assert.equal(await text(page, '[data-action="play"]'), 'Play level 1Meadow');
     await clickAction(page, 'play', 0);
@@ -83,7 +67,7 @@ describe('from the menu to the results', () => {
   });
 
   it('offers only the menu after level 300, and the menu then says all levels are done', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 299, cleared: 299 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 299, cleared: 299 }));
     await clickAction(page, 'chapters');
     await clickAction(page, 'chapter', 14);
     await clickAction(page, 'play', 299);
@@ -100,7 +84,7 @@ describe('from the menu to the results', () => {
 
 describe('chapters and levels', () => {
   it('opens, counts and fills the chapters by the frontier', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 59 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 59 }));
     await clickAction(page, 'chapters');
     const card = (index) => page.locator(`[data-action="chapter"][data-arg="${index}"]`);
     assert.equal(await card(1).locator('.chapter-count').textContent(), '20 / 20');
@@ -118,7 +102,7 @@ describe('chapters and levels', () => {
   });
 
   it('marks solved, open and locked levels in a chapter and plays an open one', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 45 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 45 }));
     await clickAction(page, 'chapters');
     await clickAction(page, 'chapter', 2);
     assert.equal(await text(page, '.heading'), 'River');
@@ -135,7 +119,7 @@ describe('chapters and levels', () => {
 
 describe('presses that must do nothing', () => {
   it('ignores locked levels and chapters and places without an action, without a sound', async () => {
-    const page = await openPage(browser, server.origin, { init: `${withSave({ level: 45 }).init}(${countClicks})();` });
+    const page = await openPage(shared.browser, shared.server.origin, { init: `${withSave({ level: 45 }).init}(${countClicks})();` });
     await clickAction(page, 'chapters');
     assert.equal(await page.evaluate(() => globalThis.uiClicks), 1, 'an enabled button clicks once');
     await clickAction(page, 'chapter', 3, { force: true });   // locked: a player's click lands all the same
@@ -153,7 +137,7 @@ describe('presses that must do nothing', () => {
   });
 
   it('starts one puzzle for a double click on Next', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 3, cleared: 3 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 3, cleared: 3 }));
     await clickAction(page, 'play', 3);
     await page.evaluate(() => { lexorb.botSolve(); lexorb.after(); });
     await page.waitForFunction(() => lexorb.ui.screen === 'results');
@@ -168,7 +152,7 @@ describe('presses that must do nothing', () => {
 
 describe('settings', () => {
   it('toggles sound and music and keeps them', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await clickAction(page, 'settings');
     await clickAction(page, 'toggle', 'music');
     assert.equal(await page.getAttribute('[data-arg="music"]', 'aria-checked'), 'false');
@@ -184,7 +168,7 @@ describe('settings', () => {
   });
 
   it('erases only on a second, separate press of an armed reset', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 30, coins: 400, cleared: 30 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 30, coins: 400, cleared: 30 }));
     await clickAction(page, 'settings');
     await clickAction(page, 'reset');
     assert.equal(await text(page, '[data-action="reset"]'), 'Tap again to erase everything');
@@ -209,7 +193,7 @@ describe('settings', () => {
 describe('pause and continue', () => {
   for (const [way, screen] of [['close', ''], ['chapters', 'chapters'], ['menu', 'menu']]) {
     it(`leaves the pause screen by ${way}`, async () => {
-      const page = await openPage(browser, server.origin, withSave({ level: 2, cleared: 2 }));
+      const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 2, cleared: 2 }));
       await clickAction(page, 'play', 2);
       await swipeWord(page, (await page.evaluate(() => lexorb.run)).slots[0].word);
       await clickAction(page, 'pause');
@@ -237,7 +221,7 @@ describe('pause and continue', () => {
   }
 
   it('shows the Continue text, as text, after a reload and continues the run', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     await clickAction(page, 'play', 0);
     await swipeWord(page, 'top');
     await page.reload();
@@ -254,7 +238,7 @@ describe('pause and continue', () => {
 
 describe('HUD and toasts', () => {
   it('tells the price of a letter at 19 coins and dims the hints', async () => {
-    const page = await openPage(browser, server.origin, withSave({ coins: 19, cleared: 1 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ coins: 19, cleared: 1 }));
     await clickAction(page, 'play', 0);
     assert.ok((await page.getAttribute('#hud-hint', 'class')).includes('poor'));
     assert.ok((await page.getAttribute('#hud-hint-word', 'class')).includes('poor'));
@@ -265,7 +249,7 @@ describe('HUD and toasts', () => {
   });
 
   it('fills the jar label with a bonus word', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 2, cleared: 2 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 2, cleared: 2 }));
     await page.evaluate(() => lexorb.dictReady);
     await clickAction(page, 'play', 2);   // level 3: a d i s
     assert.equal(await text(page, '#hud-jar-label'), '0/10');
@@ -277,7 +261,7 @@ describe('HUD and toasts', () => {
   });
 
   it('keeps two toasts at most: a third removes the oldest at once, and they leave on time', async () => {
-    const page = await openPage(browser, server.origin, withSave({ level: 3, cleared: 3, coins: 19 }));
+    const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 3, cleared: 3, coins: 19 }));
     await clickAction(page, 'play', 3);
     await clickAction(page, 'jar');
     await clickAction(page, 'hint');
@@ -290,7 +274,7 @@ describe('HUD and toasts', () => {
   });
 
   it('names the board and the HUD buttons for assistive technology', async () => {
-    const page = await openPage(browser, server.origin);
+    const page = await openPage(shared.browser, shared.server.origin);
     assert.equal(await page.getAttribute('#board', 'aria-label'), 'lexorb crossword and letter wheel');
     const names = await page.locator('#hud [data-action]').evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
     assert.deepEqual(names, ['Pause', 'Bonus jar', 'Shuffle letters', 'Show a word', 'Show a letter']);
@@ -302,12 +286,12 @@ describe('HUD and toasts', () => {
 
 describe('splash', () => {
   it('covers the start, fades after 1.3 s and is gone after 1.8 s', async () => {
-    const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
     const page = await context.newPage();
     const problems = [];
     page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
     page.on('pageerror', (error) => problems.push(error.message));
-    await page.goto(`${server.origin}/`);
+    await page.goto(`${shared.server.origin}/`);
     assert.equal(await page.locator('#splash img').getAttribute('src'), './tarnel-logo.svg');
     assert.match(await text(page, '#splash'), /a tarnel game\s+by /);
     await page.waitForFunction(() => document.getElementById('splash')?.classList.contains('fading'), null, { timeout: 5000 });
@@ -325,7 +309,7 @@ describe('looks', () => {
   it('takes screenshots of the menu, a level and the results at both window sizes', async () => {
     fs.mkdirSync(shotDir, { recursive: true });
     for (const [width, height] of [[1100, 800], [360, 520]]) {
-      const page = await openPage(browser, server.origin, { width, height });
+      const page = await openPage(shared.browser, shared.server.origin, { width, height });
       await page.waitForTimeout(300);
       await page.screenshot({ path: path.join(shotDir, `menu-${width}x${height}.png`) });
       await clickAction(page, 'play', 0);
