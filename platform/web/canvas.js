@@ -35,7 +35,10 @@ mergeInto(LibraryManager.library, {
   },
   lexorb_canvasCreate__deps: ['$lexorbCanvas'],
   lexorb_canvasCreate: function (width, height) {
-    var canvas = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(width, height) : document.createElement('canvas');
+    // A detached canvas element rather than an OffscreenCanvas: drawing one OffscreenCanvas into
+    // another costs a copy of its whole bitmap each time it changed (about 14 ms at 1100 x 800 in a
+    // software-drawn engine, against 3 ms), and the caches change whenever a puzzle starts.
+    var canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
     return lexorbCanvas.add(canvas, canvas.getContext('2d'));
