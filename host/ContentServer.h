@@ -58,9 +58,9 @@ private:
     std::shared_ptr<std::string const> decoded(ContentEntry const&) const;
 
     std::span<ContentEntry const> m_table;
-    std::shared_ptr<Decoded[]> m_decoded;
     std::string m_origin;
     std::string m_policy;
+    std::shared_ptr<Decoded[]> m_decoded;
 };
 
 }
