@@ -36,6 +36,16 @@ void toggle(Markup& out, std::string_view label, std::string_view key, bool on)
     out.close("button");
 }
 
+// The opening of a screen reached from the menu: a top bar with the way back, then the heading.
+void openScreenFromMenu(Markup& out, std::string_view heading)
+{
+    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "top-bar" } });
+    button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back" });
+    out.close("div");
+    out.element("h2", { { "class", "heading" } }, heading);
+}
+
 void statBox(Markup& out, std::string_view label, std::string_view value)
 {
     out.open("div", { { "class", "stat-box" } })
@@ -52,11 +62,7 @@ ScreenMarkup howScreen()
     std::string const wordPrice = std::to_string(Economy::wordHintPrice);
     std::string const jarSize = std::to_string(Economy::jarSize);
     Markup out;
-    out.open("div", { { "class", "screen" } });
-    out.open("div", { { "class", "top-bar" } });
-    button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back" });
-    out.close("div");
-    out.element("h2", { { "class", "heading" } }, "How to play");
+    openScreenFromMenu(out, "How to play");
     cardParagraph(out, { "", "Swipe", " across the letters in the wheel to make a word, then let go. On a computer you can also type." });
     cardParagraph(out, { "Words that fit the ", "crossword", " fill in. Find them all to solve the level." });
     std::string const jarLine = ". Every " + jarSize + " bonus words fill the jar with coins.";
@@ -71,11 +77,7 @@ ScreenMarkup howScreen()
 ScreenMarkup settingsScreen(SaveRecord const& save, bool resetArmed)
 {
     Markup out;
-    out.open("div", { { "class", "screen" } });
-    out.open("div", { { "class", "top-bar" } });
-    button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back" });
-    out.close("div");
-    out.element("h2", { { "class", "heading" } }, "Settings");
+    openScreenFromMenu(out, "Settings");
     out.open("div", { { "class", "toggles" } });
     toggle(out, "Sound effects", "sound", save.settings.sound);
     toggle(out, "Music", "music", save.settings.music);
