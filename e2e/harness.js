@@ -13,7 +13,12 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const pageDir = process.env.LEXORB_PAGE_DIR || path.join(root, 'build/wasm/page');
 const serverBinary = process.env.LEXORB_SERVE || path.join(root, 'build/native/tools/devserver/lexorb-serve');
 
-export async function startServer(port) {
+// LEXORB_E2E_PORT_OFFSET moves every test server's port, so that two checkouts on one machine can run
+// their browser tests at the same time.
+const portOffset = Number(process.env.LEXORB_E2E_PORT_OFFSET || 0);
+
+export async function startServer(requestedPort) {
+  const port = requestedPort + portOffset;
   const server = spawn(serverBinary, [pageDir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
   await once(server.stdout, 'data');
   return { origin: `http://127.0.0.1:${port}`, stop: () => server.kill() };
