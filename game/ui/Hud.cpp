@@ -1,6 +1,6 @@
 #include "game/ui/Hud.h"
 
-#include "game/core/GameController.h"
+#include "game/core/Economy.h"
 #include "game/ui/UiParts.h"
 
 #include <algorithm>

@@ -58,6 +58,7 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     // Keyboard and screen-reader users start at the new screen, not on a button that is gone.
     surface.focus(screenLayerId);
     m_screen = screen;
+    m_style = style;
 }
 
 void SurfaceGameUi::close()

@@ -65,10 +65,10 @@ TEST_F(BoardCanvasTest, WordJoinsThePathsLetters)
     Dictionary none;
     PuzzleRun top(levelOne, none);
     board.setRun(&top, meadow);
-    board.path() = { 2, 0 };
+    board.setPath({ 2, 0 });
     EXPECT_EQ(board.word(), "pt");
     board.setRun(nullptr, meadow);
-    board.path() = { 2, 0 };
+    board.setPath({ 2, 0 });
     EXPECT_EQ(board.word(), "");
 }
 
@@ -80,14 +80,14 @@ TEST_F(BoardCanvasTest, AShuffleKeepsTheDiscsAndMovesTheLetters)
     EXPECT_EQ(board.geometry().pos, before);
     Point onSecond = board.letterPos(1);
     ASSERT_EQ(board.letterAt(onSecond.x, onSecond.y, 1), 1);
-    board.path() = { 1 };
+    board.setPath({ 1 });
     EXPECT_EQ(board.word(), "r");
 }
 
 TEST_F(BoardCanvasTest, SetRunLaysOutTheNewGridAndForgetsTheOldOnesAnimations)
 {
-    board.path() = { 0, 1 };
-    board.cellShown("2,1");
+    board.setPath({ 0, 1 });
+    board.cellShown(Cell { 2, 1 });
     board.bonus("ear");
     board.nope("lea");
     Dictionary none;
@@ -105,13 +105,13 @@ TEST_F(BoardCanvasTest, SetRunLaysOutTheNewGridAndForgetsTheOldOnesAnimations)
 
 TEST_F(BoardCanvasTest, WordFoundAcknowledgesWhateverThePathSpells)
 {
-    board.path() = { 1, 0, 2 };
+    board.setPath({ 1, 0, 2 });
     board.wordFound(run.slots()[1].cells);
     EXPECT_EQ(board.animation().okWord(), "ear");
     EXPECT_EQ(board.animation().okColor(), "#fff");
     EXPECT_DOUBLE_EQ(board.animation().okT(), 0.6);
 
-    board.path().clear();   // a hint completed the word: nothing to say
+    board.setPath({});   // a hint completed the word: nothing to say
     board.wordFound(run.slots()[3].cells, "#abcdef");
     EXPECT_EQ(board.animation().okWord(), "");
     EXPECT_EQ(board.animation().okColor(), "#abcdef");
@@ -190,7 +190,7 @@ TEST_F(BoardCanvasTest, TheCachesAreRedrawnExactlyWhenWhatTheyShowChanges)
         { "the pixel ratio", [](BoardCanvas& board, auto&, auto&, auto&) { board.layout(1100, 800, 1); }, true, true },
         { "another run of the same puzzle", [](BoardCanvas& board, auto&, auto&, PuzzleRun& twin) { board.setRun(&twin, meadow); }, true, false },
         { "the pointer and the path", [](BoardCanvas& board, auto&, auto&, auto&) {
-              board.path() = { 0 };
+              board.setPath({ 0 });
               board.setPointer(Point { 10, 10 }); }, false, false },
     };
     for (LayerChange const& change : changes) {
@@ -219,7 +219,7 @@ TEST_F(BoardCanvasTest, TheCachesAreRedrawnExactlyWhenWhatTheyShowChanges)
 TEST_F(BoardCanvasTest, PoppingTilesAreDrawnDirectlyOverTheBackground)
 {
     frame(0);
-    std::optional<CellKey> hinted = run.hintLetter();
+    std::optional<Cell> hinted = run.hintLetter();
     ASSERT_TRUE(hinted);
     board.cellShown(*hinted);
     frame(0);
@@ -300,12 +300,12 @@ struct BubbleCase {
 TEST_F(BoardCanvasTest, ThePreviewBubbleShowsTheSwipeTheRefusalOrTheAcknowledgement)
 {
     BubbleCase const cases[] {
-        { "a swipe", [](BoardCanvas& board) { board.path() = { 0, 2 }; }, "AR", 0, "#3a8f4a", "#ffffff" },
+        { "a swipe", [](BoardCanvas& board) { board.setPath({ 0, 2 }); }, "AR", 0, "#3a8f4a", "#ffffff" },
         { "a refusal", [](BoardCanvas& board) { board.nope("rae"); }, "RAE", 6 * std::sin(50 * 0.3), "rgba(0,0,0,.25)", "#ffb0a0" },
         { "a repeat", [](BoardCanvas& board) { board.acknowledge("ear", 0.6, "#ffe48a"); }, "EAR", 0, "rgba(0,0,0,.25)", "#ffe48a" },
         { "a swipe over a refusal", [](BoardCanvas& board) {
               board.nope("rae");
-              board.path() = { 3 }; }, "L", 0, "#3a8f4a", "#ffffff" },
+              board.setPath({ 3 }); }, "L", 0, "#3a8f4a", "#ffffff" },
     };
     for (BubbleCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,10 +340,10 @@ TEST_F(BoardCanvasTest, TheBubbleMeasuresItsTextOnlyWhenItChanges)
         frame();
         measured.push_back(context.count("measureText"));
     };
-    board.path() = { 0 };
+    board.setPath({ 0 });
     measuredFrame();
     measuredFrame();
-    board.path() = { 0, 1 };
+    board.setPath({ 0, 1 });
     measuredFrame();
     measuredFrame();
     context.fontsAvailable = false;
@@ -354,7 +354,7 @@ TEST_F(BoardCanvasTest, TheBubbleMeasuresItsTextOnlyWhenItChanges)
 
 TEST_F(BoardCanvasTest, TheSwipeLineRunsThroughThePathToThePointer)
 {
-    board.path() = { 0, 1 };
+    board.setPath({ 0, 1 });
     board.setPointer(Point { 500, 700 });
     frame();
     auto stroke = std::find(context.calls.begin(), context.calls.end(), "lineWidth 12.96");

@@ -2,12 +2,13 @@
 // hostile stored texts, a failing store, and the progress reset.
 #include "game/core/SaveRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
+#include "platform/SplitMix64.h"
+#include "tests/support/Cells.h"
 #include "tests/support/FailingKeyValueStore.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 
 namespace lexorb {
@@ -106,7 +107,7 @@ TEST(SaveRecord, MergesStoredKeysOverTheDefaults)
         { "a daily run", R"({"run":{"daily":"2026-03-09","level":-1,"snap":{"found":[],"bonus":[],"shown":[]},"letters":"tca"}})",
             [](SaveRecord& r) { r.run = StoredRun { "2026-03-09", -1, {}, "tca" }; } },
         { "a run with extra members", R"({"run":{"note":1,"daily":"","level":0,"snap":{"found":["top"],"bonus":[],"shown":["0,2"],"x":[]},"letters":"top"}})",
-            [](SaveRecord& r) { r.run = StoredRun { "", 0, { { "top" }, {}, { "0,2" } }, "top" }; } },
+            [](SaveRecord& r) { r.run = StoredRun { "", 0, { { "top" }, {}, testing::cells({ "0,2" }) }, "top" }; } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +143,7 @@ TEST(SaveRecord, KeepsUnknownKeysInStoredOrderAfterTheKnownOnes)
 TEST(SaveRecord, StoresTheRunOfLevelSixAsItWasPlayed)
 {
     SaveRecord record;
-    record.run = StoredRun { "", 5, { { "earl", "ear" }, { "lear" }, { "4,0", "4,1", "4,2", "4,3" } }, "rela" };
+    record.run = StoredRun { "", 5, { { "earl", "ear" }, { "lear" }, testing::cells({ "4,0", "4,1", "4,2", "4,3" }) }, "rela" };
     InMemoryKeyValueStore store;
     ASSERT_TRUE(writeSaveRecord(store, record));
     std::string text = storedText(store);
@@ -207,11 +208,10 @@ TEST(SaveRecord, DamagedFieldsFallBackOneByOne)
 
 std::string junk(std::size_t size)
 {
-    std::mt19937 generator(20260309);
-    std::uniform_int_distribution<int> byte(0, 255);
+    SplitMix64 generator(20260309);
     std::string text(size, '\0');
     for (auto& c : text)
-        c = static_cast<char>(byte(generator));
+        c = static_cast<char>(generator.below(256));
     return text;
 }
 
