@@ -277,7 +277,7 @@ describe('HUD and toasts', () => {
     const page = await openPage(shared.browser, shared.server.origin);
     assert.equal(await page.getAttribute('#board', 'aria-label'), 'lexorb crossword and letter wheel');
     const names = await page.locator('#hud [data-action]').evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
-    assert.deepEqual(names, ['Pause', 'Bonus jar', 'Shuffle letters', 'Show a word', 'Show a letter']);
+    assert.deepEqual(names, ['Pause', null, 'Shuffle letters', 'Show a word, 50 coins', 'Show a letter, 20 coins']);
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction), 'pan-y');
     await finished(page);

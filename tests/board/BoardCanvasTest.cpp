@@ -167,6 +167,32 @@ TEST_F(BoardCanvasTest, TheSteadyStateCopiesTheLayerAndDrawsOnlyTheWheel)
     EXPECT_EQ(context.count("font 700 47px Fredoka, sans-serif"), 1u);
 }
 
+// Under a screen with no backdrop the board shows the scenery alone (no disc, tiles, letters or path),
+// its animations stand still, and the puzzle returns exactly as it was left.
+TEST_F(BoardCanvasTest, AHiddenRunLeavesTheSceneryAlone)
+{
+    run.reveal(run.slots()[0]);
+    board.wordFound(run.slots()[0].cells);
+    board.setPath({ 0, 1 });
+    frame();
+    double clock = board.animation().time();
+    board.setRunHidden(true);
+    frame();
+    frame();
+    EXPECT_EQ(context.count("fillText"), 0u);
+    EXPECT_EQ(context.count("lineTo"), 0u);
+    EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }));
+    EXPECT_EQ(background().count("arc 550 630 150"), 0u) << "no wheel disc in the scenery";
+    EXPECT_DOUBLE_EQ(board.animation().time(), clock);
+    EXPECT_EQ(board.path(), (std::vector<int> { 0, 1 }));
+
+    board.setRunHidden(false);
+    frame();
+    EXPECT_EQ(context.count("fillText A 550 536.5"), 1u);
+    EXPECT_DOUBLE_EQ(board.animation().time(), clock + 0.016);
+    EXPECT_GE(background().count("arc 550 630 150"), 1u) << "the disc is back";
+}
+
 struct LayerChange {
     char const* name;
     std::function<void(BoardCanvas&, PuzzleRun&, RecordingDrawingContext&, PuzzleRun& twin)> change;
@@ -420,8 +446,8 @@ TEST_F(BoardCanvasTest, TheBackgroundDrawsHillsAndUnderAPuzzleTheWheelDisc)
     frame();
     EXPECT_EQ(background().matching("setTransform"), (std::vector<std::string> { "setTransform 2 0 0 2 0 0" }));
     EXPECT_EQ(background().matching("globalAlpha"), (std::vector<std::string> { "globalAlpha 0.55", "globalAlpha 0.75", "globalAlpha 0.95", "globalAlpha 1" }));
-    // x = 0, 8, … 1096 on each band, between the two bottom corners.
-    EXPECT_EQ(background().count("lineTo"), 3u * (138 + 1));
+    // x = 0, 8, … 1096 and the right edge on each band, then the bottom-right corner.
+    EXPECT_EQ(background().count("lineTo"), 3u * (138 + 2));
     EXPECT_EQ(background().matching("fillStyle rgb("), (std::vector<std::string> { "fillStyle rgb(123,196,126)", "fillStyle rgb(107,183,110)", "fillStyle rgb(93,160,97)" }));
     EXPECT_EQ(background().count("arc 550 630 150 0 6.283 cw"), 1u);
 
@@ -430,6 +456,29 @@ TEST_F(BoardCanvasTest, TheBackgroundDrawsHillsAndUnderAPuzzleTheWheelDisc)
     frame();
     EXPECT_EQ(background().count("resize 2200x1600"), 1u);
     EXPECT_EQ(background().count("arc"), 0u);
+}
+
+// The ridge of every band reaches the window's right edge at its own height: a last step that stops
+// short of the edge would leave a wedge of sky between the ridge and the corner.
+TEST_F(BoardCanvasTest, TheHillsReachTheRightEdgeAtEveryWidth)
+{
+    for (double width : { 1100.0, 390.0, 361.0, 360.0 }) {
+        board.layout(width, 800, 1);
+        forgetCaches();
+        frame();
+        std::vector<std::string> lines = background().matching("lineTo");
+        ASSERT_EQ(lines.size() % 3, 0u) << width;
+        std::size_t perBand = lines.size() / 3;
+        for (std::size_t band = 0; band < 3; ++band) {
+            std::string const& edge = lines[band * perBand + perBand - 2];
+            std::string const& corner = lines[band * perBand + perBand - 1];
+            EXPECT_EQ(edge.rfind("lineTo " + number(width) + " ", 0), 0u) << width << ": " << edge;
+            EXPECT_NE(edge, "lineTo " + number(width) + " 800") << width;   // on the ridge, not at the bottom
+            EXPECT_EQ(corner, "lineTo " + number(width) + " 800") << width;
+            // No point past the edge, and none twice at it.
+            EXPECT_EQ(lines[band * perBand + perBand - 3].rfind("lineTo " + number(width) + " ", 0), std::string::npos) << width;
+        }
+    }
 }
 
 TEST_F(BoardCanvasTest, ATinySurfaceStillDrawsSomethingPositive)

@@ -238,6 +238,19 @@ TEST(PuzzleRun, RestoreKeepsOnlyWhatBelongs)
     EXPECT_EQ(run.shown().items(), cells({ "2,1", "3,1", "4,1", "5,1", "2,2" }));
 }
 
+// A cell has one key: stored runs and the debug hooks write "column,row" in plain decimals, and
+// nothing else reads back as a cell.
+TEST(Cell, KeysReadOnlyTheFormTheyAreWrittenIn)
+{
+    EXPECT_EQ(cellKey(Cell { 2, 0 }), "2,0");
+    EXPECT_EQ(cellKey(Cell { 12, 107 }), "12,107");
+    EXPECT_EQ(parseCellKey("12,107"), (Cell { 12, 107 }));
+    EXPECT_EQ(parseCellKey("0,0"), (Cell { 0, 0 }));
+    for (std::string_view bad : { "", ",", "2", "2,", ",0", "02,2", " 2,0", "2,0,", "2,0 ", "-1,0", "+1,0", "a,b", "2;0",
+             "99999999999,0" })
+        EXPECT_EQ(parseCellKey(bad), std::nullopt) << bad;
+}
+
 TEST(PuzzleRun, RestoreCompletesWordsFilledByShownCells)
 {
     Dictionary dictionary;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace lexorb {
@@ -106,6 +107,9 @@ TEST(SaveRecord, MergesStoredKeysOverTheDefaults)
         { "largest exact count", R"({"coins":9007199254740992})", [](SaveRecord& r) { r.coins = 9007199254740992; } },
         { "a daily run", R"({"run":{"daily":"2026-03-09","level":-1,"snap":{"found":[],"bonus":[],"shown":[]},"letters":"tca"}})",
             [](SaveRecord& r) { r.run = StoredRun { "2026-03-09", -1, {}, "tca" }; } },
+        { "a run with shown keys that name no cell",
+            R"({"run":{"daily":"","level":0,"snap":{"found":[],"bonus":[],"shown":["0,2","02,2"," 1,2","x"]},"letters":"top"}})",
+            [](SaveRecord& r) { r.run = StoredRun { "", 0, { {}, {}, testing::cells({ "0,2" }) }, "top" }; } },
         { "a run with extra members", R"({"run":{"note":1,"daily":"","level":0,"snap":{"found":["top"],"bonus":[],"shown":["0,2"],"x":[]},"letters":"top"}})",
             [](SaveRecord& r) { r.run = StoredRun { "", 0, { { "top" }, {}, testing::cells({ "0,2" }) }, "top" }; } },
     };
@@ -117,6 +121,29 @@ TEST(SaveRecord, MergesStoredKeysOverTheDefaults)
         EXPECT_EQ(record, expected);
         expectRoundTrip(record);
     }
+}
+
+// Counters that code pushed past 2^53 are written at 2^53, which loads back: the loader would take a
+// bigger number for damage and give the default (all coins lost).
+TEST(SaveRecord, CountersAreWrittenWithinWhatLoadsBack)
+{
+    SaveRecord record;
+    record.coins = largestCounter + 7;
+    record.bonusTotal = largestCounter * 2;
+    record.words = std::numeric_limits<std::int64_t>::max();
+    record.hints = -3;
+    record.cleared = largestCounter;
+    record.daily.wins = largestCounter + 1;
+    record.daily.streak = largestCounter + 1;
+    record.daily.best = largestCounter + 1;
+    SaveRecord loaded = saveRecordFromText(saveRecordText(record));
+    for (std::int64_t counter : { loaded.coins, loaded.bonusTotal, loaded.words, loaded.cleared, loaded.daily.wins,
+             loaded.daily.streak, loaded.daily.best })
+        EXPECT_EQ(counter, largestCounter);
+    EXPECT_EQ(loaded.hints, 0);
+    EXPECT_EQ(addedCounter(largestCounter - 1, 5), largestCounter);
+    EXPECT_EQ(addedCounter(3, -5), 0);
+    EXPECT_EQ(addedCounter(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()), largestCounter);
 }
 
 TEST(SaveRecord, KeepsUnknownKeysInStoredOrderAfterTheKnownOnes)
