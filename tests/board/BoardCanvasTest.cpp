@@ -176,6 +176,7 @@ TEST_F(BoardCanvasTest, AHiddenRunLeavesTheSceneryAlone)
     board.setPath({ 0, 1 });
     frame();
     double clock = board.animation().time();
+    forgetCaches();
     board.setRunHidden(true);
     frame();
     frame();
@@ -186,6 +187,7 @@ TEST_F(BoardCanvasTest, AHiddenRunLeavesTheSceneryAlone)
     EXPECT_DOUBLE_EQ(board.animation().time(), clock);
     EXPECT_EQ(board.path(), (std::vector<int> { 0, 1 }));
 
+    forgetCaches();
     board.setRunHidden(false);
     frame();
     EXPECT_EQ(context.count("fillText A 550 536.5"), 1u);
