@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -279,6 +280,29 @@ TEST_F(HostWindow, ExitsWith101WhenStartUpFails)
     EXPECT_NE(engineGone.errorText.find("lexorb could not start: the web engine stopped while starting"), std::string::npos)
         << engineGone.errorText;
     EXPECT_EQ(engineGone.count("dialog"), 1);
+}
+
+TEST_F(HostWindow, EndsInOrderOnStopSignalsAndKeepsTheLastChange)
+{
+    // The change comes a moment before the signal, as a logout would catch a player who has just won
+    // a level; the page's own write when it is hidden must reach the disk too. A signal to the whole
+    // process group (a terminal's Ctrl+C, a session's end) reaches the web engine's processes as well.
+    struct Case { int number; bool group; };
+    for (auto const& [number, group] : std::vector<Case> { { SIGTERM, false }, { SIGHUP, false }, { SIGINT, true }, { SIGTERM, true } }) {
+        auto stopped = ProbeRun::run({ eval(R"(
+document.addEventListener('visibilitychange', () => localStorage.setItem('lexorb.hiddenTest', document.visibilityState));
+localStorage.setItem('lexorb.signalTest', 'won ' + Date.now());
+return true;)"), { { "do", "raise" }, { "signal", number }, { "group", group } } }, home);
+        EXPECT_EQ(stopped.exitStatus, 0) << "signal " << number << (group ? " to the group: " : ": ") << stopped.errorText;
+        auto restarted = ProbeRun::run({ eval(R"(
+const out = { change: localStorage.getItem('lexorb.signalTest'), hidden: localStorage.getItem('lexorb.hiddenTest') };
+localStorage.clear();
+return out;)"), { { "do", "close" } } }, home);
+        ASSERT_EQ(restarted.exitStatus, 0) << restarted.errorText;
+        auto kept = restarted.result(0);
+        EXPECT_TRUE(kept["change"].is_string() && kept["change"].get<std::string>().starts_with("won ")) << "signal " << number << (group ? " to the group: " : ": ") << kept;
+        EXPECT_EQ(kept["hidden"], "hidden") << "signal " << number << (group ? " to the group: " : ": ") << kept;
+    }
 }
 
 }
