@@ -60,9 +60,10 @@ std::string ProbeRun::makeHome()
     return made ? made : "";
 }
 
-ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home, std::string const& program, std::vector<std::string> const& unset)
+ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home, std::string const& program,
+    std::vector<std::string> const& unset, std::string const& stepsName)
 {
-    return start(steps, home, program, unset).finish();
+    return start(steps, home, program, unset, stepsName).finish();
 }
 
 RunningProbe ProbeRun::start(nlohmann::json const& steps, std::string const& home, std::string const& program,

@@ -52,7 +52,7 @@ public:
 
     // `unset` names environment variables the child does not get (DISPLAY, say).
     static ProbeOutcome run(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
-        std::vector<std::string> const& unset = {});
+        std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps");
     // The same, without waiting for the program to end. `stepsName` keeps the steps of two programs
     // sharing one home apart.
     static RunningProbe start(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
