@@ -6,6 +6,7 @@
 #include "host/OpenerService.h"
 #include "host/gtk/GtkBridgeChannel.h"
 #include "host/gtk/GtkShellCommands.h"
+#include "host/gtk/HostDialog.h"
 #include "host/linux/StopSignals.h"
 
 #include <glib-unix.h>
@@ -170,12 +171,12 @@ Result<GtkHostApp::Started> GtkHostApp::start()
     auto profile = ProfileFolder::claim(profilePath());
     if (!profile) {
         std::string line = HostStartup::couldNotStart(profile.error().message);
-        showDialog(true, line, "lexorb could not start", "Your progress could not be kept: " + profile.error().message + ".");
+        showDialog(DialogKind::Error, line, "lexorb could not start", "Your progress could not be kept: " + profile.error().message + ".");
         return Error { line };
     }
     if (profile.value().inUse()) {
         if (!InstanceChannel::askToPresent(profile.value().socketPath()))
-            showDialog(false, "lexorb is already open", "lexorb is already open", "Switch to its window to go on playing.");
+            showDialog(DialogKind::Notice, "lexorb is already open", "lexorb is already open", "Switch to its window to go on playing.");
         return Started::AlreadyRunning;
     }
     m_profile.emplace(std::move(profile).value());
@@ -357,21 +358,11 @@ Result<Ok> GtkHostApp::createWindow(WindowSpec const& spec)
     return Ok {};
 }
 
-void GtkHostApp::showDialog(bool error, std::string const& line, std::string const& primary, std::string const& secondary)
+void GtkHostApp::showDialog(DialogKind kind, std::string const& line, std::string const& primary, std::string const& secondary)
 {
     if (m_probe && m_probe->replacesDialog(line))
         return;
-    // GTK 4.8 (Debian 12) has no GtkAlertDialog yet.
-    GtkWidget* dialog = gtk_message_dialog_new(m_window ? GTK_WINDOW(m_window) : nullptr, GTK_DIALOG_MODAL,
-        error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s", primary.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", secondary.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), error ? "Error" : "lexorb");
-    GMainLoop* wait = g_main_loop_new(nullptr, FALSE);
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, int, gpointer) { gtk_window_destroy(GTK_WINDOW(shown)); }), nullptr);
-    g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(g_main_loop_quit), wait);
-    gtk_window_present(GTK_WINDOW(dialog));
-    g_main_loop_run(wait);
-    g_main_loop_unref(wait);
+    HostDialog::show(kind, m_window, primary, secondary);
 }
 
 void GtkHostApp::engineFailed(std::string const& reason)
@@ -381,7 +372,7 @@ void GtkHostApp::engineFailed(std::string const& reason)
     m_failed = true;
     std::string line = HostStartup::couldNotStart(reason);
     std::cerr << line << std::endl;
-    showDialog(true, line, "lexorb could not start", "The system web engine could not start: " + reason + ".");
+    showDialog(DialogKind::Error, line, "lexorb could not start", "The system web engine could not start: " + reason + ".");
     g_main_loop_quit(m_loop);
 }
 
@@ -397,7 +388,7 @@ void GtkHostApp::webProcessEnded(std::string const& reason)
         m_failed = true;
         std::string line = "lexorb stopped: the web engine " + reason + " again within 30 seconds of a reload";
         std::cerr << line << std::endl;
-        showDialog(true, line, "lexorb stopped", "The system web engine keeps stopping: " + reason + ". Your progress so far is kept.");
+        showDialog(DialogKind::Error, line, "lexorb stopped", "The system web engine keeps stopping: " + reason + ". Your progress so far is kept.");
         g_main_loop_quit(m_loop);
         return;
     }

@@ -7,6 +7,7 @@
 #include "host/HostStartup.h"
 #include "host/ProfileFolder.h"
 #include "host/gtk/GtkContentScheme.h"
+#include "host/gtk/HostDialog.h"
 #include "host/gtk/InstanceChannel.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ private:
     void engineFailed(std::string const& reason);
     void webProcessEnded(std::string const& reason);
     // Shows an error or notice and waits until the player dismisses it (unless a probe takes it).
-    void showDialog(bool error, std::string const& line, std::string const& primary, std::string const& secondary);
+    void showDialog(DialogKind, std::string const& line, std::string const& primary, std::string const& secondary);
     bool decideNavigation(std::string const& uri);
     // The orderly end of the window: page hidden, its storage on disk, then the window goes.
     void beginClose();

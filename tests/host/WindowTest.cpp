@@ -384,7 +384,7 @@ TEST_F(HostWindow, ASecondStartOnTheProfileHandsOverAndLeavesItAlone)
 
     // Without a running window to answer (its socket gone), the second start says so and still
     // leaves the profile alone.
-    auto again = ProbeRun::start({ eval("return true;"), { { "do", "wait" }, { "ms", 8000 } }, { { "do", "close" } } }, home);
+    auto again = ProbeRun::start({ eval("return true;"), { { "do", "wait" }, { "ms", 5000 } }, { { "do", "close" } } }, home);
     ASSERT_TRUE(again.waitFor("step"));
     std::filesystem::remove(home + "/data/com.tarnel.lexorb/lexorb.socket");
     auto silent = ProbeRun::run({ eval("return true;"), { { "do", "close" } } }, home, LEXORB_PROBE_PATH, {}, "silent");
