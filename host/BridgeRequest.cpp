@@ -3,10 +3,18 @@
 
 namespace lexorb {
 
+Result<Ok> BridgeRequest::checkLength(std::size_t textUnits)
+{
+    if (textUnits > maxMessageBytes)
+        return Error { "malformed command: larger than " + std::to_string(maxMessageBytes) + " bytes" };
+    return Ok {};
+}
+
 Result<BridgeRequest> BridgeRequest::parse(std::string_view message)
 {
-    if (message.size() > maxMessageBytes)
-        return Error { "malformed command: larger than " + std::to_string(maxMessageBytes) + " bytes" };
+    auto length = checkLength(message.size());
+    if (!length)
+        return length.error();
     auto json = nlohmann::json::parse(message, nullptr, false);
     if (json.is_discarded())
         return Error { "malformed command: not JSON" };

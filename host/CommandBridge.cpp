@@ -37,6 +37,17 @@ bool CommandBridge::isContentPage(std::string_view uri) const
     return uri.size() > m_contentOrigin.size() && uri.starts_with(m_contentOrigin) && uri[m_contentOrigin.size()] == '/';
 }
 
+void CommandBridge::receive(std::size_t length, std::function<std::string()> const& readText, std::string_view senderUri,
+    CommandCompletion const& done) const
+{
+    auto acceptable = BridgeRequest::checkLength(length);
+    if (!acceptable) {
+        done(acceptable.error());
+        return;
+    }
+    receive(readText(), senderUri, done);
+}
+
 void CommandBridge::receive(std::string_view message, std::string_view senderUri, CommandCompletion const& done) const
 {
     auto request = BridgeRequest::parse(message);

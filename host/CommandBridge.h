@@ -30,8 +30,14 @@ public:
 
     // One message as the page posted it, and the address of the page that posted it.
     void receive(std::string_view message, std::string_view senderUri, CommandCompletion const& done) const;
+    // The same for a message not yet copied out of the web engine: `length` is its length in UTF-16
+    // code units, and `readText` is called only when that length is acceptable.
+    void receive(std::size_t length, std::function<std::string()> const& readText, std::string_view senderUri,
+        CommandCompletion const& done) const;
 
     BridgeKey const& key() const { return m_key; }
+    // A page load gets a key of its own: a key learnt by one page is worth nothing to the next.
+    void renewKey(BridgeKey key) { m_key = key; }
     bool isContentPage(std::string_view uri) const;
 
 private:

@@ -12,7 +12,10 @@ namespace lexorb {
 struct PolicyOrigins {
     std::string makerSite;     // https origin of the maker's web site
     std::string gameServer;    // https origin of the maker's game server
-    std::string hostChannel;   // the host command channel's http origin under .localhost; empty on the web
+    // The host command channel's source expression ("ipc:"); empty on the web. Never an http origin
+    // under .localhost: that name resolves to this machine, so it would open every local port-80
+    // service to the page.
+    std::string hostChannel;
 };
 
 inline std::string contentSecurityPolicy(PolicyOrigins const& origins, std::vector<std::string> const& scriptHashes = {})
@@ -22,7 +25,7 @@ inline std::string contentSecurityPolicy(PolicyOrigins const& origins, std::vect
         scriptSources += " " + hash;
     std::string connectSources = "'self'";
     if (!origins.hostChannel.empty())
-        connectSources += " ipc: " + origins.hostChannel;
+        connectSources += " " + origins.hostChannel;
     connectSources += " " + origins.makerSite + " " + origins.gameServer;
     return "default-src 'self'; script-src " + scriptSources + "; style-src 'self'; img-src 'self' data: blob:; "
         "font-src 'self'; connect-src " + connectSources;

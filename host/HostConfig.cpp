@@ -48,9 +48,10 @@ Result<HostConfig> HostConfig::build(HostBuildSettings const& settings)
     std::vector<std::string> hashes;
     for (auto const& script : InjectedScripts::all())
         hashes.emplace_back(script.hash);
-    // Commands travel over the web view's message port, which no policy governs; the channel's
-    // origin is named anyway so that the page's policy stays the same whichever channel carries them.
-    config.contentSecurityPolicy = lexorb::contentSecurityPolicy({ settings.makerSite, settings.gameServer, "http://ipc.localhost" }, hashes);
+    // Commands travel over the web view's message port, which no policy governs. The ipc: scheme is
+    // named so that the policy keeps the channel's place, and reaches nothing here; an http channel
+    // origin is left out, as any http://*.localhost address would reach this machine's port 80.
+    config.contentSecurityPolicy = lexorb::contentSecurityPolicy({ settings.makerSite, settings.gameServer, "ipc:" }, hashes);
 
     config.windows.push_back(WindowSpec {
         .label = "main",

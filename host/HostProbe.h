@@ -42,8 +42,10 @@ public:
     virtual void windowCreated(ProbeControl&) { }
     // Each finished load of the main frame.
     virtual void pageLoaded(ProbeControl&, std::string const& uri) = 0;
-    // A start-up failure dialog is due; true when the probe has taken note and none should be shown.
+    // An error or notice dialog is due; true when the probe has taken note and none should be shown.
     virtual bool replacesDialog(std::string const&) { return false; }
+    // A second start on the same profile asked this process to bring its window to the front.
+    virtual void presented(ProbeControl&) { }
 };
 
 }

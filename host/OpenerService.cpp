@@ -1,6 +1,8 @@
 // The URL opener; see OpenerService.h.
 #include "host/OpenerService.h"
 
+#include "host/UrlText.h"
+
 #include <array>
 
 namespace lexorb {
@@ -15,9 +17,12 @@ Result<Ok> OpenerService::allows(std::string_view url)
         matched = matched || url.starts_with(prefix);
     if (!matched)
         return Error { "not allowed to open the URL: only http, https, mailto and tel addresses are opened" };
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f)
-            return Error { "not allowed to open the URL: it holds spaces or control characters" };
+    auto characters = UrlText::checkCharacters(url);
+    if (!characters)
+        return characters;
+    // A mail program would attach the named file, any file of this machine, to the message.
+    if (url.starts_with("mailto:") && UrlText::mailtoAsksForAttachment(url))
+        return Error { "not allowed to open the URL: a mailto address may not ask for attachments" };
     return Ok {};
 }
 

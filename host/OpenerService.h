@@ -19,8 +19,9 @@ public:
     // The click rule.
     std::vector<std::string_view> pageScripts() const override { return { "opener" }; }
 
-    // The four allowed patterns "http://*", "https://*", "mailto:*", "tel:*", and no control
-    // characters or spaces anywhere: the address reaches another program.
+    // The four allowed patterns "http://*", "https://*", "mailto:*", "tel:*"; well-formed UTF-8 with
+    // no Unicode control, format or separator character anywhere; no mailto attachment fields. The
+    // address reaches another program.
     static Result<Ok> allows(std::string_view url);
 
     // Above this length an address is refused; links of the game are far shorter.

@@ -3,13 +3,20 @@
 
 #include "host/HostStartup.h"
 #include "host/gtk/GtkHostApp.h"
+#include "host/linux/StopSignals.h"
 
 #include <iostream>
+#include <sys/stat.h>
 
 namespace lexorb {
 
 int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe)
 {
+    // Everything this process and the web engine's processes under it create (the profile's files
+    // and folders) is for this user's eyes only, whatever umask the session set.
+    umask(077);
+    // First of all, so that every thread and helper process inherits it.
+    StopSignals::block();
     auto prepared = HostStartup::prepare(launcher);
     if (!prepared) {
         std::cerr << prepared.error().message << std::endl;
@@ -21,6 +28,8 @@ int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe)
         std::cerr << started.error().message << std::endl;
         return HostStartup::failureStatus;
     }
+    if (started.value() == GtkHostApp::Started::AlreadyRunning)
+        return 0;
     return app.runEventLoop();
 }
 

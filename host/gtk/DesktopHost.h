@@ -8,7 +8,8 @@ namespace lexorb {
 
 class DesktopHost {
 public:
-    // 0 after the window closed, 101 when start-up failed (the reason is on the standard error stream).
+    // 0 after the window closed or when another process already runs on this profile, 101 when
+    // start-up failed or the web engine kept stopping (the reason is on the standard error stream).
     // `probe` is for test builds only; the program passes null.
     static int run(UrlLauncher&, HostProbe* probe = nullptr);
 };

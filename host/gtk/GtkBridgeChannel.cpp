@@ -3,6 +3,7 @@
 
 #include <webkit/webkit.h>
 
+#include <limits>
 #include <memory>
 
 namespace lexorb {
@@ -14,6 +15,27 @@ struct Channel {
     std::function<WebKitWebView*()> currentView;
 };
 
+// The text's length in UTF-16 code units, asked of the engine, which holds it already: copying it
+// out as UTF-8 to measure it would cost the page's whole message twice over.
+std::size_t lengthOf(JSCContext* context, JSCValue* text)
+{
+    JSCValue* measure = jsc_context_evaluate(context, "(function (text) { return text.length; })", -1);
+    JSCValue* length = measure ? jsc_value_function_call(measure, JSC_TYPE_VALUE, text, G_TYPE_NONE) : nullptr;
+    double units = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : -1;
+    g_clear_object(&length);
+    g_clear_object(&measure);
+    // Unmeasurable counts as too long: the message is refused unread.
+    return units >= 0 ? static_cast<std::size_t>(units) : std::numeric_limits<std::size_t>::max();
+}
+
+std::string textOf(JSCValue* value)
+{
+    char* text = jsc_value_to_string(value);
+    std::string message = text ? text : "";
+    g_free(text);
+    return message;
+}
+
 gboolean received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data)
 {
     auto const* channel = static_cast<Channel const*>(data);
@@ -21,27 +43,25 @@ gboolean received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessag
         webkit_script_message_reply_return_error_message(reply, "malformed command: not text");
         return TRUE;
     }
-    char* text = jsc_value_to_string(value);
-    std::string message = text ? text : "";
-    g_free(text);
     WebKitWebView* view = channel->currentView();
     char const* sender = view ? webkit_web_view_get_uri(view) : nullptr;
 
     // The answer may come later; keep the reply and the page's JavaScript context until then.
     webkit_script_message_reply_ref(reply);
     JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    channel->bridge.receive(message, sender ? sender : "", [reply, context](CommandResult result) {
-        if (result) {
-            std::string json = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            JSCValue* answer = jsc_value_new_string(context, json.c_str());
-            webkit_script_message_reply_return_value(reply, answer);
-            g_object_unref(answer);
-        } else {
-            webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
-        }
-        webkit_script_message_reply_unref(reply);
-        g_object_unref(context);
-    });
+    channel->bridge.receive(lengthOf(context, value), [value] { return textOf(value); }, sender ? sender : "",
+        [reply, context](CommandResult result) {
+            if (result) {
+                std::string json = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                JSCValue* answer = jsc_value_new_string(context, json.c_str());
+                webkit_script_message_reply_return_value(reply, answer);
+                g_object_unref(answer);
+            } else {
+                webkit_script_message_reply_return_error_message(reply, result.error().message.c_str());
+            }
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
     return TRUE;
 }
 

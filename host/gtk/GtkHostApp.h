@@ -5,15 +5,21 @@
 #include "host/CommandBridge.h"
 #include "host/HostProbe.h"
 #include "host/HostStartup.h"
+#include "host/ProfileFolder.h"
 #include "host/gtk/GtkContentScheme.h"
+#include "host/gtk/HostDialog.h"
+#include "host/gtk/InstanceChannel.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GMainLoop GMainLoop;
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
 
 namespace lexorb {
 
@@ -24,10 +30,17 @@ public:
     GtkHostApp(GtkHostApp const&) = delete;
     GtkHostApp& operator=(GtkHostApp const&) = delete;
 
-    // Step 4: the services in registration order, then the window, its web view and the page.
-    Result<Ok> start();
-    // Step 5: until the window closes. The exit status: 0 after a close, 101 when the web engine
-    // failed to start.
+    enum class Started {
+        Running,            // the window is up; run the event loop
+        AlreadyRunning,     // another process holds the profile and was asked to come forward: exit 0
+    };
+
+    // Step 4: the profile folder claimed, the services in registration order, then the window, its
+    // web view and the page. A profile that cannot be used has shown its error dialog already.
+    Result<Started> start();
+    // Step 5: until the window closes (its button, or SIGTERM, SIGHUP or SIGINT, which close it the
+    // same way). The exit status: 0 after a close, 101 when the web engine failed to start or kept
+    // stopping.
     int runEventLoop();
 
     // Called from the GLib signal handlers of the .cpp; not for other callers.
@@ -35,8 +48,18 @@ public:
 
 private:
     Result<Ok> createWindow(WindowSpec const&);
+    Result<Ok> installPageScripts();
+    void renewBridgeKey();
     void engineFailed(std::string const& reason);
-    std::string profileFolder() const;
+    void webProcessEnded(std::string const& reason);
+    // Shows an error or notice and waits until the player dismisses it (unless a probe takes it).
+    void showDialog(DialogKind, std::string const& line, std::string const& primary, std::string const& secondary);
+    bool decideNavigation(std::string const& uri);
+    // The orderly end of the window: page hidden, its storage on disk, then the window goes.
+    void beginClose();
+    void flushStorageAndFinish();
+    void finishClose();
+    std::string profilePath() const;
 
     // ProbeControl
     void evaluate(std::string const& body, std::function<void(Result<std::string>)> done) override;
@@ -47,15 +70,29 @@ private:
     void close() override;
     std::string bridgeKey() const override { return m_bridge.key().text(); }
 
+    enum class Phase { Starting, Running, Closing, Ended };
+    // How long a close waits at most for the page's page-hide handling.
+    static constexpr unsigned closeGraceMilliseconds = 3000;
+
     PreparedHost m_prepared;
     HostProbe* m_probe { nullptr };
     CommandBridge m_bridge;
+    std::optional<ProfileFolder> m_profile;
+    std::unique_ptr<InstanceChannel> m_instance;
     std::unique_ptr<GtkContentScheme> m_scheme;
+    WebKitUserContentManager* m_contents { nullptr };
     GtkWidget* m_window { nullptr };
     WebKitWebView* m_view { nullptr };
     GMainLoop* m_loop { nullptr };
+    Phase m_phase { Phase::Starting };
     bool m_pageShown { false };
     bool m_failed { false };
+    int m_loadsStarted { 0 };
+    std::string m_hostLoad;             // the one address outside the content the host itself asked for
+    std::int64_t m_lastRecovery { 0 };  // monotonic microseconds of the last reload after a web process ended
+    std::vector<unsigned> m_sources;    // the signal watches
+    unsigned m_closeTimer { 0 };
+    int m_signalDescriptor { -1 };
 };
 
 }

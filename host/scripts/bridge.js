@@ -1,5 +1,7 @@
 // The host bridge: defines globalThis.lexorbHost before any page script runs. The host calls this
-// function with the per-process key; the key stays inside this closure.
+// function with the key of this page load; the key stays inside this closure. No page code runs
+// while the key is part of a value: the page's arguments are turned into JSON alone (so toJSON,
+// getters and replaced prototypes see them, never the key), and the message is joined from strings.
 (function (key) {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -15,7 +17,10 @@
   function invoke(cmd, args) {
     let message;
     try {
-      message = stringify({ key: key, cmd: String(cmd), args: args === undefined ? {} : args });
+      const command = stringify(String(cmd));
+      const argsJson = args === undefined ? '{}' : stringify(args);
+      if (typeof argsJson !== 'string') throw new TypeError('command arguments are not JSON');
+      message = '{"key":"' + key + '","cmd":' + command + ',"args":' + argsJson + '}';
     } catch (error) {
       return Promise.reject(String(error && error.message || error));
     }

@@ -143,6 +143,39 @@ TEST_F(CommandBridgeTest, RefusesWithoutRunningAnything)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(CommandBridgeTest, MeasuresAMessageBeforeReadingIt)
+{
+    // A page can post hundreds of megabytes: refused by length, the text is never copied.
+    std::string const small = message(fixedKey().text(), "plugin:app|version");
+    struct Case { std::size_t length; bool read; bool answered; };
+    for (auto const& [length, read, answered] : std::vector<Case> {
+             { std::size_t(256) << 20, false, false },
+             { BridgeRequest::maxMessageBytes + 1, false, false },
+             { small.size(), true, true },
+         }) {
+        int reads = 0;
+        std::optional<CommandResult> answer;
+        bridge.receive(length, [&] { ++reads; return small; }, content, [&](CommandResult result) { answer.emplace(std::move(result)); });
+        ASSERT_TRUE(answer.has_value()) << length;
+        EXPECT_EQ(reads, read ? 1 : 0) << length;
+        EXPECT_EQ(static_cast<bool>(*answer), answered) << length;
+        if (!answered) {
+            EXPECT_NE(answer->error().message.find("larger than 1048576 bytes"), std::string::npos) << answer->error().message;
+        }
+    }
+}
+
+TEST_F(CommandBridgeTest, ARenewedKeyRetiresTheOldOne)
+{
+    std::string const old = fixedKey().text();
+    auto renewed = BridgeKey::draw();
+    ASSERT_TRUE(renewed);
+    bridge.renewKey(renewed.value());
+    EXPECT_FALSE(send(message(old, "plugin:app|version")));
+    EXPECT_TRUE(send(message(renewed.value().text(), "plugin:app|version")));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(PermissionSet, MainWindowGrantsQueriesAndTheServicesOnly)
 {
     auto set = PermissionSet::mainWindow();

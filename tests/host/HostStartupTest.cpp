@@ -61,6 +61,11 @@ TEST(HostConfig, PolicyAllowsWasmAndTheInjectedScriptsOnly)
     EXPECT_EQ(policy.find("'unsafe-inline'"), std::string::npos);
     EXPECT_EQ(policy.find("'unsafe-eval'"), std::string::npos);
     EXPECT_NE(policy.find("default-src 'self'"), std::string::npos);
+    // The page connects to itself, the maker's two https origins and nothing on this machine.
+    auto connect = policy.substr(policy.find("connect-src"));
+    EXPECT_TRUE(connect.starts_with("connect-src 'self' ipc: https://")) << connect;
+    EXPECT_EQ(connect.find("localhost"), std::string::npos) << connect;
+    EXPECT_EQ(connect.find("http:"), std::string::npos) << connect;
     ASSERT_FALSE(InjectedScripts::all().empty());
     for (auto const& script : InjectedScripts::all()) {
         EXPECT_EQ(script.hash.size(), 53u) << script.name;

@@ -44,6 +44,34 @@ TEST(OpenerService, OpensOnlyAllowedAddresses)
              { "https://example.com/\t", false },
              { std::string("https://example.com/\0x", 22), false },
              { "", false },
+             // Unicode controls, format characters and separators of every kind, spelt as UTF-8.
+             { "https://example.com/\u2028x", false },      // line separator
+             { "https://example.com/\u2029x", false },      // paragraph separator
+             { "https://example.com/\u0085x", false },      // next line (NEL)
+             { "https://example.com/\u00a0x", false },      // no-break space
+             { "https://example.com/\u3000x", false },      // ideographic space
+             { "https://example.com/\u200bx", false },      // zero-width space
+             { "https://example.com/\u202ex", false },      // right-to-left override
+             { "https://example.com/\u2066x", false },      // left-to-right isolate
+             { "https://example.com/\ufeffx", false },      // byte order mark
+             { "https://example.com/\u00adx", false },      // soft hyphen
+             { "https://example.com/\U000e0041x", false },  // tag character
+             { "https://example.com/\u009bx", false },      // C1 control
+             { "https://example.com/\xc2", false },          // cut-off UTF-8
+             { "https://example.com/\xc0\xafx", false },     // overlong "/"
+             { "https://example.com/\xed\xa0\x80x", false }, // a surrogate
+             { "https://example.com/caf\u00e9/\u65e5\u672c", true },   // letters of any script pass
+             { "https://example.com/%E2%80%A8", true },      // escaped, it is inert text
+             // Mail programs attach files named by these fields.
+             { "mailto:a@b.c?attach=/etc/passwd", false },
+             { "mailto:a@b.c?subject=Hi&Attachment=%2Fetc%2Fshadow", false },
+             { "mailto:a@b.c?subject=Hi;ATTACH=~/.ssh/id_rsa", false },
+             { "mailto:a@b.c?%61ttach=/etc/passwd", false },
+             { "mailto:a@b.c?at%09tach=/etc/passwd", false },
+             { "mailto:a@b.c?attach", false },
+             { "mailto:a@b.c?subject=attach&body=attachment%3D", true },
+             { "mailto:attach@b.c", true },
+             { "https://example.com/?attach=/etc/passwd", true },
              { "https://example.com/" + std::string(OpenerService::maxUrlBytes, 'a'), false },
          }) {
         RecordingLauncher launcher;

@@ -60,9 +60,16 @@ std::string ProbeRun::makeHome()
     return made ? made : "";
 }
 
-ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home, std::string const& program, std::vector<std::string> const& unset)
+ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home, std::string const& program,
+    std::vector<std::string> const& unset, std::string const& stepsName)
 {
-    std::string stepsPath = home + "/steps.json";
+    return start(steps, home, program, unset, stepsName).finish();
+}
+
+RunningProbe ProbeRun::start(nlohmann::json const& steps, std::string const& home, std::string const& program,
+    std::vector<std::string> const& unset, std::string const& stepsName)
+{
+    std::string stepsPath = home + "/" + stepsName + ".json";
     std::ofstream(stepsPath) << steps.dump();
 
     std::map<std::string, std::string> environment;
@@ -90,12 +97,13 @@ ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home,
         envp.push_back(text.data());
     envp.push_back(nullptr);
 
-    std::string outPath = home + "/stdout.txt";
-    std::string errPath = home + "/stderr.txt";
+    RunningProbe running;
+    running.m_outPath = home + "/" + stepsName + "-stdout.txt";
+    running.m_errPath = home + "/" + stepsName + "-stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, running.m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, running.m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     // A hung host fails its test instead of the whole run.
     std::string timeoutProgram = "/usr/bin/timeout";
@@ -104,10 +112,59 @@ ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home,
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-
-    ProbeOutcome outcome;
     pid_t child = 0;
-    if (posix_spawn(&child, timeoutProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&child, timeoutProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        running.m_timeoutPid = child;
+    posix_spawn_file_actions_destroy(&actions);
+    return running;
+}
+
+RunningProbe::RunningProbe(RunningProbe&& other) noexcept
+    : m_timeoutPid(other.m_timeoutPid)
+    , m_outPath(std::move(other.m_outPath))
+    , m_errPath(std::move(other.m_errPath))
+    , m_finished(other.m_finished)
+{
+    other.m_finished = true;
+}
+
+RunningProbe::~RunningProbe()
+{
+    if (!m_finished && m_timeoutPid > 0)
+        finish();
+}
+
+bool RunningProbe::waitFor(std::string const& field, double seconds)
+{
+    for (int waited = 0; waited < seconds * 20; ++waited) {
+        std::istringstream out(readFile(m_outPath));
+        for (std::string line; std::getline(out, line);) {
+            auto json = nlohmann::json::parse(line, nullptr, false);
+            if (json.is_object() && json.contains(field))
+                return true;
+        }
+        if (m_timeoutPid <= 0 || waitpid(m_timeoutPid, nullptr, WNOHANG) != 0)
+            return false;
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
+void RunningProbe::signal(int number) const
+{
+    // The program is timeout(1)'s only child.
+    std::string children = readFile("/proc/" + std::to_string(m_timeoutPid) + "/task/" + std::to_string(m_timeoutPid) + "/children");
+    std::istringstream pids(children);
+    for (long pid = 0; pids >> pid;)
+        kill(static_cast<pid_t>(pid), number);
+}
+
+ProbeOutcome RunningProbe::finish()
+{
+    m_finished = true;
+    ProbeOutcome outcome;
+    pid_t child = m_timeoutPid;
+    if (child > 0) {
         int status = 0;
         waitpid(child, &status, 0);
         outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -116,15 +173,14 @@ ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home,
         for (int waited = 0; waited < 100 && kill(-child, 0) == 0; ++waited)
             usleep(50 * 1000);
     }
-    posix_spawn_file_actions_destroy(&actions);
 
-    std::istringstream out(readFile(outPath));
+    std::istringstream out(readFile(m_outPath));
     for (std::string line; std::getline(out, line);) {
         auto json = nlohmann::json::parse(line, nullptr, false);
         if (!json.is_discarded() && json.is_object())
             outcome.lines.push_back(std::move(json));
     }
-    outcome.errorText = readFile(errPath);
+    outcome.errorText = readFile(m_errPath);
     return outcome;
 }
 

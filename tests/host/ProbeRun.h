@@ -20,6 +20,31 @@ struct ProbeOutcome {
     int count(std::string const& field) const;
 };
 
+// A program started and still running: the test may watch what it reports and send it signals.
+class RunningProbe {
+public:
+    RunningProbe(RunningProbe const&) = delete;
+    RunningProbe& operator=(RunningProbe const&) = delete;
+    RunningProbe(RunningProbe&& other) noexcept;
+    ~RunningProbe();
+
+    // Waits until the program has reported a line holding `field` (true), or until it ended or
+    // `seconds` passed (false).
+    bool waitFor(std::string const& field, double seconds = 60);
+    // To the program itself, not to the web engine's processes under it.
+    void signal(int number) const;
+    // Waits for the program to end and collects its outcome.
+    ProbeOutcome finish();
+
+private:
+    friend class ProbeRun;
+    RunningProbe() = default;
+    int m_timeoutPid { -1 };   // timeout(1), whose child is the program
+    std::string m_outPath;
+    std::string m_errPath;
+    bool m_finished { false };
+};
+
 class ProbeRun {
 public:
     // A fresh folder that stands for the user's home (data, cache and config folders inside it).
@@ -27,7 +52,11 @@ public:
 
     // `unset` names environment variables the child does not get (DISPLAY, say).
     static ProbeOutcome run(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
-        std::vector<std::string> const& unset = {});
+        std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps");
+    // The same, without waiting for the program to end. `stepsName` keeps the steps of two programs
+    // sharing one home apart.
+    static RunningProbe start(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
+        std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps");
 };
 
 }

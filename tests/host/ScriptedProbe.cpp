@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace lexorb::test {
 
@@ -25,9 +27,17 @@ long procKilobytes(std::string const& path, std::string const& name)
     return 0;
 }
 
-// Resident and proportional memory of this process and every process started under it (the web
-// engine's processes, inside their sandbox too).
-nlohmann::json memoryOfProcessTree()
+std::string processName(long pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string command;
+    std::getline(comm, command);
+    return command;
+}
+
+// This process and every process started under it (the web engine's processes, inside their
+// sandbox too).
+std::vector<long> descendants()
 {
     std::map<long, long> parents;
     for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
@@ -46,20 +56,27 @@ nlohmann::json memoryOfProcessTree()
         parents[std::stol(name)] = parent;
     }
     long const self = getpid();
-    nlohmann::json processes = nlohmann::json::array();
-    long rss = 0, pss = 0;
+    std::vector<long> found;
     for (auto const& [pid, parent] : parents) {
         bool ours = false;
         for (long at = pid; at > 1 && !ours; at = parents.count(at) ? parents[at] : 0)
             ours = at == self;
-        if (!ours)
-            continue;
+        if (ours)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Resident and proportional memory of this process and every process started under it.
+nlohmann::json memoryOfProcessTree()
+{
+    nlohmann::json processes = nlohmann::json::array();
+    long rss = 0, pss = 0;
+    for (long pid : descendants()) {
         std::string folder = "/proc/" + std::to_string(pid);
         long processRss = procKilobytes(folder + "/status", "VmRSS");
         long processPss = procKilobytes(folder + "/smaps_rollup", "Pss");
-        std::ifstream comm(folder + "/comm");
-        std::string command;
-        std::getline(comm, command);
+        std::string command = processName(pid);
         processes.push_back({ { "name", command }, { "rssKiB", processRss }, { "pssKiB", processPss } });
         rss += processRss;
         pss += processPss;
@@ -85,6 +102,26 @@ void ScriptedProbe::windowCreated(ProbeControl& control)
             return G_SOURCE_CONTINUE;
         }, &control);
     }
+}
+
+void ScriptedProbe::presented(ProbeControl& control)
+{
+    m_presented = true;
+    report({ { "presented", true } });
+    if (m_waitingForPresent) {
+        m_waitingForPresent = false;
+        next(control);
+    }
+}
+
+void ScriptedProbe::killWebProcesses()
+{
+    // A crash as the system would deal it: SIGKILL to every web content process under this one.
+    int killed = 0;
+    for (long pid : descendants())
+        if (processName(pid) == "WebKitWebProces")
+            killed += kill(static_cast<pid_t>(pid), SIGKILL) == 0 ? 1 : 0;
+    report({ { "killed", killed } });
 }
 
 bool ScriptedProbe::replacesDialog(std::string const& text)
@@ -146,6 +183,20 @@ void ScriptedProbe::next(ProbeControl& control)
         next(control);
     } else if (kind == "close") {
         control.close();
+    } else if (kind == "raise") {
+        // As a logout or a Ctrl+C would: the signal comes while the page's last change is in flight.
+        // "group": to every process of the group, the web engine's too, as a terminal's Ctrl+C or a
+        // session's end sends it.
+        kill(step.value("group", false) ? 0 : getpid(), step.value("signal", SIGTERM));
+        next(control);
+    } else if (kind == "killWebProcess") {
+        m_waitingForLoad = true;
+        killWebProcesses();
+    } else if (kind == "waitPresented") {
+        if (m_presented)
+            next(control);
+        else
+            m_waitingForPresent = true;
     }
 }
 

@@ -13,22 +13,29 @@ namespace lexorb::test {
 class ScriptedProbe final : public HostProbe {
 public:
     // `steps`: [{"do": "eval", "js": body}, {"do": "window"}, {"do": "resize", "width", "height"},
-    // {"do": "wait", "ms"}, {"do": "load", "uri"}, {"do": "memory"}, {"do": "close"}, {"do": "terminate"}].
-    // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists.
+    // {"do": "wait", "ms"}, {"do": "load", "uri"}, {"do": "memory"}, {"do": "close"}, {"do": "terminate"},
+    // {"do": "raise", "signal"}, {"do": "killWebProcess"}, {"do": "waitPresented"}].
+    // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists;
+    // "load" and "killWebProcess" go on at the next finished load; "waitPresented" goes on once a
+    // second start has asked this one to come to the front.
     explicit ScriptedProbe(nlohmann::json steps) : m_steps(std::move(steps)) { }
 
     void windowCreated(ProbeControl&) override;
     void pageLoaded(ProbeControl&, std::string const& uri) override;
     bool replacesDialog(std::string const& text) override;
+    void presented(ProbeControl&) override;
 
     static void report(nlohmann::json const& line);
 
 private:
     void next(ProbeControl&);
+    void killWebProcesses();
 
     nlohmann::json m_steps;
     std::size_t m_at { 0 };
     bool m_waitingForLoad { true };
+    bool m_waitingForPresent { false };
+    bool m_presented { false };
 };
 
 }

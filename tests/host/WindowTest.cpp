@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 
 namespace lexorb::test {
@@ -54,9 +59,10 @@ const foreign = document.createElement('script');
 foreign.src = 'https://api.tarnel.games/code.js';
 const foreignScript = await settle(new Promise((r) => { foreign.onload = () => r('loaded'); foreign.onerror = () => r('blocked'); document.head.appendChild(foreign); }));
 const otherHost = await settle(fetch('https://example.com/').then(() => 'allowed', () => 'blocked'));
+const localService = await settle(fetch('http://ipc.localhost/').then(() => 'allowed', () => 'blocked'));
 await settle(fetch('https://api.tarnel.games/api/hello', { method: 'POST', mode: 'no-cors', body: '{}' }).catch(() => 'offline'));
 await new Promise((r) => setTimeout(r, 200));
-return { inlineRan: window.inlineRan, foreignScript, otherHost, violations };)";
+return { inlineRan: window.inlineRan, foreignScript, otherHost, localService, violations };)";
 
 std::string const bridgeScript = R"(
 const channel = window.webkit.messageHandlers.lexorbHost;
@@ -179,10 +185,12 @@ TEST_F(HostWindow, ServesThePageUnderItsPolicyAndRefusesWhatIsNotGranted)
     EXPECT_EQ(policy["inlineRan"], false) << policy;
     EXPECT_EQ(policy["foreignScript"], "blocked") << policy;
     EXPECT_EQ(policy["otherHost"], "blocked") << policy;
+    EXPECT_EQ(policy["localService"], "blocked") << policy;
     std::string violations = policy["violations"].dump();
     EXPECT_NE(violations.find("script-src"), std::string::npos) << violations;
     EXPECT_NE(violations.find("api.tarnel.games/code.js"), std::string::npos) << violations;
     EXPECT_NE(violations.find("connect-src https://example.com"), std::string::npos) << violations;
+    EXPECT_NE(violations.find("connect-src http://ipc.localhost"), std::string::npos) << violations;
     EXPECT_EQ(violations.find("api.tarnel.games/api/hello"), std::string::npos) << violations;
 
     auto bridge = outcome.result(2);
@@ -279,6 +287,211 @@ TEST_F(HostWindow, ExitsWith101WhenStartUpFails)
     EXPECT_NE(engineGone.errorText.find("lexorb could not start: the web engine stopped while starting"), std::string::npos)
         << engineGone.errorText;
     EXPECT_EQ(engineGone.count("dialog"), 1);
+}
+
+TEST_F(HostWindow, EndsInOrderOnStopSignalsAndKeepsTheLastChange)
+{
+    // The change comes a moment before the signal, as a logout would catch a player who has just won
+    // a level; the page's own write when it is hidden must reach the disk too. A signal to the whole
+    // process group (a terminal's Ctrl+C, a session's end) reaches the web engine's processes as well.
+    struct Case { int number; bool group; };
+    for (auto const& [number, group] : std::vector<Case> { { SIGTERM, false }, { SIGHUP, false }, { SIGINT, true }, { SIGTERM, true } }) {
+        auto stopped = ProbeRun::run({ eval(R"(
+document.addEventListener('visibilitychange', () => localStorage.setItem('lexorb.hiddenTest', document.visibilityState));
+localStorage.setItem('lexorb.signalTest', 'won ' + Date.now());
+return true;)"), { { "do", "raise" }, { "signal", number }, { "group", group } } }, home);
+        EXPECT_EQ(stopped.exitStatus, 0) << "signal " << number << (group ? " to the group: " : ": ") << stopped.errorText;
+        auto restarted = ProbeRun::run({ eval(R"(
+const out = { change: localStorage.getItem('lexorb.signalTest'), hidden: localStorage.getItem('lexorb.hiddenTest') };
+localStorage.clear();
+return out;)"), { { "do", "close" } } }, home);
+        ASSERT_EQ(restarted.exitStatus, 0) << restarted.errorText;
+        auto kept = restarted.result(0);
+        EXPECT_TRUE(kept["change"].is_string() && kept["change"].get<std::string>().starts_with("won ")) << "signal " << number << (group ? " to the group: " : ": ") << kept;
+        EXPECT_EQ(kept["hidden"], "hidden") << "signal " << number << (group ? " to the group: " : ": ") << kept;
+    }
+}
+
+TEST_F(HostWindow, RefusesAProfileItCannotKeep)
+{
+    std::string const data = home + "/data";
+    std::string const profile = data + "/com.tarnel.lexorb";
+    std::filesystem::create_directories(data);
+    auto expectRefusal = [&](std::string const& what, std::string const& reason) {
+        auto outcome = ProbeRun::run({ eval("return true;"), { { "do", "close" } } }, home);
+        EXPECT_EQ(outcome.exitStatus, 101) << what << ": " << outcome.errorText;
+        EXPECT_NE(outcome.errorText.find("lexorb could not start: the profile folder " + profile + " cannot be used: " + reason),
+            std::string::npos) << what << ": " << outcome.errorText;
+        EXPECT_EQ(outcome.count("dialog"), 1) << what;
+        EXPECT_EQ(outcome.count("loaded"), 0) << what << ": the page ran on a profile that cannot keep it";
+    };
+
+    // A file where the folder belongs.
+    std::ofstream(profile) << "not a folder";
+    expectRefusal("a file in its place", "it is not a folder");
+    std::filesystem::remove(profile);
+
+    // A profile whose file system is read-only: root gets a read-only mount, anyone else a folder
+    // without write permission.
+    std::filesystem::create_directories(profile);
+    bool mounted = geteuid() == 0 && std::system(("mount -t tmpfs -o ro,size=1m lexorb-test " + profile).c_str()) == 0;
+    if (!mounted)
+        std::filesystem::permissions(profile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (mounted || geteuid() != 0)
+        expectRefusal("read-only", "it cannot be written");
+    if (mounted)
+        std::system(("umount " + profile).c_str());
+    std::filesystem::permissions(profile, std::filesystem::perms::owner_all);
+
+    // Another user's folder: only root can make one.
+    if (geteuid() == 0 && chown(profile.c_str(), 65534, 65534) == 0) {
+        expectRefusal("another user's", "it belongs to another user");
+        ASSERT_EQ(chown(profile.c_str(), 0, 0), 0);
+    }
+}
+
+TEST_F(HostWindow, KeepsItsProfileToThisUserWhateverTheUmask)
+{
+    mode_t before = umask(0);
+    auto outcome = ProbeRun::run({ eval("localStorage.setItem('lexorb.modeTest', 'x'); return true;"), { { "do", "close" } } }, home);
+    umask(before);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    int files = 0;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(home + "/data")) {
+        if (entry.is_symlink() || entry.is_socket())
+            continue;
+        auto mode = static_cast<unsigned>(entry.status().permissions()) & 0777;
+        EXPECT_EQ(mode, entry.is_directory() ? 0700u : 0600u) << entry.path();
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_GT(files, 0) << "the profile holds no files";
+}
+
+TEST_F(HostWindow, ASecondStartOnTheProfileHandsOverAndLeavesItAlone)
+{
+    auto first = ProbeRun::start({ eval("localStorage.setItem('lexorb.instanceTest', 'first'); return true;"),
+        { { "do", "waitPresented" } }, eval("return localStorage.getItem('lexorb.instanceTest');"), { { "do", "close" } } }, home);
+    ASSERT_TRUE(first.waitFor("step"));
+    auto second = ProbeRun::run({ eval("localStorage.setItem('lexorb.instanceTest', 'second'); return true;"), { { "do", "close" } } },
+        home, LEXORB_PROBE_PATH, {}, "second");
+    EXPECT_EQ(second.exitStatus, 0) << second.errorText;
+    EXPECT_EQ(second.count("loaded"), 0) << "the second start loaded the page";
+    EXPECT_EQ(second.count("dialog"), 0);
+    auto firstOutcome = first.finish();
+    ASSERT_EQ(firstOutcome.exitStatus, 0) << firstOutcome.errorText;
+    EXPECT_EQ(firstOutcome.count("presented"), 1);
+    EXPECT_EQ(firstOutcome.result(2), "first");
+
+    // Without a running window to answer (its socket gone), the second start says so and still
+    // leaves the profile alone.
+    auto again = ProbeRun::start({ eval("return true;"), { { "do", "wait" }, { "ms", 5000 } }, { { "do", "close" } } }, home);
+    ASSERT_TRUE(again.waitFor("step"));
+    std::filesystem::remove(home + "/data/com.tarnel.lexorb/lexorb.socket");
+    auto silent = ProbeRun::run({ eval("return true;"), { { "do", "close" } } }, home, LEXORB_PROBE_PATH, {}, "silent");
+    EXPECT_EQ(silent.exitStatus, 0) << silent.errorText;
+    EXPECT_EQ(silent.count("loaded"), 0);
+    ASSERT_EQ(silent.count("dialog"), 1);
+    EXPECT_EQ(again.finish().exitStatus, 0);
+}
+
+TEST_F(HostWindow, ReloadsOnceAfterTheWebProcessDiesAndGivesUpOnTheSecond)
+{
+    auto recovered = ProbeRun::run({
+        eval("localStorage.setItem('lexorb.crashTest', 'kept'); return true;"),
+        { { "do", "killWebProcess" } },
+        eval("return { kept: localStorage.getItem('lexorb.crashTest'), bridge: await lexorbHost.invoke('plugin:app|version') };"),
+        { { "do", "close" } },
+    }, home);
+    ASSERT_EQ(recovered.exitStatus, 0) << recovered.errorText;
+    EXPECT_EQ(recovered.count("loaded"), 2);
+    EXPECT_EQ(recovered.result(2), nlohmann::json({ { "kept", "kept" }, { "bridge", "0.2.4" } }));
+
+    auto given = ProbeRun::run({ eval("return true;"), { { "do", "killWebProcess" } }, { { "do", "killWebProcess" } } }, home);
+    EXPECT_EQ(given.exitStatus, 101) << given.errorText;
+    EXPECT_EQ(given.count("dialog"), 1);
+    EXPECT_NE(given.errorText.find("lexorb stopped: the web engine"), std::string::npos) << given.errorText;
+}
+
+TEST_F(HostWindow, TheWindowNeverLeavesItsContent)
+{
+    // Each way a page can move the top frame; web addresses go to the desktop's browser instead.
+    auto outcome = ProbeRun::run({
+        eval(R"(
+const attempts = [
+  () => { location.href = 'https://example.com/assigned'; },
+  () => { const form = document.createElement('form'); form.action = 'http://example.com/form'; form.method = 'get';
+          document.body.appendChild(form); form.submit(); },
+  () => { const meta = document.createElement('meta'); meta.httpEquiv = 'refresh'; meta.content = '0;url=https://example.com/refresh';
+          document.head.appendChild(meta); },
+  () => { const link = document.createElement('a'); link.href = 'https://example.com/link'; document.body.appendChild(link); link.click(); },
+  () => { location.href = 'file:///etc/passwd'; },
+  () => { location.href = 'data:text/html,<p>foreign</p>'; },
+  () => { location.href = 'ftp://example.com/'; },
+  () => { location.href = 'https://example.com/\u2028hidden'; },   // escaped by the page's URL parser
+];
+for (const attempt of attempts) {
+  attempt();
+  await new Promise((r) => setTimeout(r, 300));
+}
+return location.href;)"),
+        eval("return location.href;"),
+        { { "do", "close" } },
+    }, home);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    reported = outcome;
+    EXPECT_EQ(outcome.result(1), "lexorb://lexorb.localhost/index.html");
+    EXPECT_EQ(outcome.count("loaded"), 1);
+    EXPECT_EQ(outcome.opened(), (std::vector<std::string> { "https://example.com/assigned", "http://example.com/form?",
+        "https://example.com/refresh", "https://example.com/link", "https://example.com/%E2%80%A8hidden" }));
+}
+
+TEST_F(HostWindow, TheBridgeKeyIsOutOfPageReachAndRenewedWithEachLoad)
+{
+    auto outcome = ProbeRun::run({
+        eval(R"(
+const seen = [];
+const key = '%KEY%';
+const look = (value) => {
+  const texts = typeof value === 'object' && value ? Object.values(value) : [value];
+  for (const text of texts) if (String(text).includes(key)) seen.push(String(text));
+};
+Object.defineProperty(Object.prototype, 'toJSON', { configurable: true, value: function () { look(this); return this; } });
+String.prototype.toJSON = function () { look(this); return String(this); };
+const args = { get url() {
+  const others = Object.getOwnPropertyNames(this).filter((name) => name !== 'url');
+  if (others.length) seen.push('the getter saw ' + others);
+  return 'https://tarnel.games/';
+} };
+const outcome = (promise) => promise.then((ok) => ({ ok }), (error) => ({ error: String(error) }));
+const results = {
+  version: await outcome(lexorbHost.invoke('plugin:app|version')),
+  opened: await outcome(lexorbHost.invoke('plugin:opener|open_url', args)),
+  cmdObject: await outcome(lexorbHost.invoke({ toString() { look(this); return 'plugin:app|version'; } })),
+};
+delete Object.prototype.toJSON;
+delete String.prototype.toJSON;
+sessionStorage.setItem('lexorb.oldKey', '%KEY%');
+return { seen, results };)"),
+        { { "do", "load" }, { "uri", "lexorb://lexorb.localhost/index.html" } },
+        eval(R"(
+const old = sessionStorage.getItem('lexorb.oldKey');
+const post = (key) => window.webkit.messageHandlers.lexorbHost.postMessage(JSON.stringify({ key, cmd: 'plugin:app|version', args: {} }))
+  .then((ok) => ({ ok }), (error) => ({ error: String(error.message || error) }));
+return { renewed: old !== '%KEY%', oldKey: await post(old), newKey: await post('%KEY%'), bridge: await lexorbHost.invoke('plugin:app|version') };)"),
+        { { "do", "close" } },
+    }, home);
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    reported = outcome;
+    auto first = outcome.result(0);
+    EXPECT_EQ(first["seen"], nlohmann::json::array()) << "page script saw the key: " << first;
+    EXPECT_EQ(first["results"]["version"]["ok"], "0.2.4") << first;
+    EXPECT_TRUE(first["results"]["opened"].contains("ok")) << first;
+    EXPECT_EQ(first["results"]["cmdObject"]["ok"], "0.2.4") << first;
+    auto second = outcome.result(2);
+    EXPECT_EQ(second["renewed"], true) << second;
+    EXPECT_EQ(second["oldKey"].value("error", ""), "command refused: missing or wrong bridge key") << second;
+    EXPECT_EQ(second["newKey"]["ok"], "\"0.2.4\"") << second;
+    EXPECT_EQ(second["bridge"], "0.2.4") << second;
 }
 
 }
