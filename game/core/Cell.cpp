@@ -1,6 +1,6 @@
 #include "game/core/Cell.h"
 
-#include <charconv>
+#include "game/core/WholeNumber.h"
 
 namespace lexorb {
 
@@ -10,11 +10,7 @@ std::optional<int> plainDecimal(std::string_view text)
 {
     if (text.empty() || (text.size() > 1 && text.front() == '0') || text.front() < '0' || text.front() > '9')
         return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc {} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return wholeNumber(text);
 }
 
 }

@@ -1,8 +1,7 @@
 #include "game/core/DayKey.h"
 
+#include "game/core/WholeNumber.h"
 #include "platform/LocalTimeZone.h"
-
-#include <charconv>
 
 namespace lexorb {
 
@@ -18,13 +17,9 @@ std::int64_t floorDays(std::int64_t ms)
 
 std::optional<int> readNumber(std::string_view text, std::size_t maxDigits)
 {
-    if (text.empty() || text.size() > maxDigits)
+    if (text.size() > maxDigits)
         return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc {} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return wholeNumber(text);
 }
 
 // The calendar runs on whole days since 1970; the time zone enters only as the offset that the

@@ -2,9 +2,9 @@
 
 #include "game/core/Catalogue.h"
 #include "game/core/DayKey.h"
+#include "game/core/WholeNumber.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,15 +15,6 @@ namespace {
 
 constexpr char menuBackdrop[] = "menu-backdrop";
 constexpr char dialogBackdrop[] = "dialog-backdrop";
-
-std::optional<int> wholeNumber(std::string const& text)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc {} || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 }
 
