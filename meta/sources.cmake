@@ -1,0 +1,13 @@
+# The meta layer's sources, shared by the game's build and the fuzzers' build.
+set(lexorbMetaSourceNames
+  LiveMetaLayer.cpp
+  MetaClock.cpp
+  MetaDebug.cpp
+  cosmetics/EffectChoice.cpp
+  cosmetics/ItemCatalogue.cpp
+  json/StoredJson.cpp
+  record/MetaRecord.cpp
+  record/MetaStore.cpp
+  seasons/RewardTrack.cpp
+  seasons/SeasonCalendar.cpp
+  seasons/SeasonsFile.cpp)
