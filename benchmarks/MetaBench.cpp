@@ -24,8 +24,11 @@ void refreshSeason(benchmark::State& state)
     InMemoryKeyValueStore store;
     FixedClock clock;
     testing::FakeHttpClient http;
-    LiveMetaLayer layer(MetaServices { .store = store, .clock = clock, .http = http, .pageQuery = "?debug" });
-    layer.init(HostOptions { .game = "lexorb", .coinName = "coins", .slots = gameSlots });
+    // Debug mode: the layer asks no server.
+    LiveMetaLayer layer(MetaServices { .store = store, .clock = clock, .http = http, .pageQuery = "?debug",
+        .platform = PlatformKind::Web, .serverBase = "", .toast = nullptr, .effects = nullptr });
+    layer.init(HostOptions { .game = "lexorb", .title = "lexorb", .version = "0.2.4", .coinName = "coins", .slots = gameSlots,
+        .addCoins = nullptr, .apply = nullptr, .onClose = nullptr });
     for (auto _ : state) {
         layer.refreshSeason();
         benchmark::DoNotOptimize(layer.catalogue().data());

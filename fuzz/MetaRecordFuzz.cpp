@@ -1,5 +1,7 @@
-// Any stored text must load as a meta record the layer can use, keep its loaded form through its own
-// write, and stay usable through the wallet's operations.
+// Any stored text must load as a meta record the layer can use, the same as the plain reader over a
+// document tree would load it, keep its loaded form through its own write, and stay usable through
+// the wallet's operations.
+#include "fuzz/MetaRecordReference.h"
 #include "meta/record/MetaStore.h"
 #include "platform/InMemoryKeyValueStore.h"
 
@@ -118,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     MetaStore store(memory, "lexorb", [](std::int64_t amount) { require(amount > 0, "a coin reward of nothing"); });
     require(storedText(memory) == input, "a load changed the stored text");
     requireUsable(store.record());
+    // The streaming reader and writer agree with the plain ones over a document tree.
+    require(store.record() == reference::metaRecordFromText(input), "the reader differs from the tree reader");
+    require(metaRecordText(store.record()) == jsonText(metaRecordJson(store.record())), "the writer differs from the tree's dump");
 
     // The loaded record survives its own write unchanged, and writes the same text again.
     MetaRecord loaded = store.record();

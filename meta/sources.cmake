@@ -3,10 +3,13 @@ set(lexorbMetaSourceNames
   LiveMetaLayer.cpp
   MetaClock.cpp
   MetaDebug.cpp
+  MetaJson.cpp
   cosmetics/EffectChoice.cpp
   cosmetics/ItemCatalogue.cpp
+  json/JsonWriter.cpp
   json/StoredJson.cpp
   record/MetaRecord.cpp
+  record/MetaRecordReader.cpp
   record/MetaStore.cpp
   seasons/RewardTrack.cpp
   seasons/SeasonCalendar.cpp

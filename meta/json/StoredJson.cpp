@@ -33,9 +33,14 @@ bool nestsDeeperThan(std::string_view text, int limit)
 
 }
 
+bool nestsTooDeep(std::string_view text)
+{
+    return nestsDeeperThan(text, deepestJsonNesting);
+}
+
 std::optional<OrderedJson> parseJsonText(std::string_view text)
 {
-    if (nestsDeeperThan(text, deepestJsonNesting))
+    if (nestsTooDeep(text))
         return std::nullopt;
     OrderedJson parsed = OrderedJson::parse(text.data(), text.data() + text.size(), nullptr, /* allow_exceptions */ false);
     if (parsed.is_discarded())

@@ -3,6 +3,7 @@
 // debug clock.
 #include "game/core/DayKey.h"
 #include "meta/LiveMetaLayer.h"
+#include "meta/MetaJson.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "tests/support/FailingKeyValueStore.h"
@@ -319,6 +320,30 @@ TEST(LiveMetaLayer, SetNowRecomputesTheSeasonAndTheEffect)
     // The daily gift follows the same clock.
     EXPECT_TRUE(layer.store()->claimDaily(layer.clock().now()));
     EXPECT_EQ(layer.store()->record().daily.last, "2026-10-25");
+}
+
+TEST(LiveMetaLayer, DebugAccessorShowsTheLiveState)
+{
+    LayerRig rig("2026-12-10", "?debug");
+    LiveMetaLayer& layer = rig.start();
+    layer.points(30);
+    OrderedJson state = metaDebugJson(layer);
+    EXPECT_EQ(state["store"]["seasons"]["winter-2026"]["pts"], 30);
+    EXPECT_EQ(state["season"]["key"], "winter-2026");
+    EXPECT_EQ(state["season"]["daysLeft"], 81);
+    EXPECT_EQ(state["season"]["from"], "12-01");
+    EXPECT_EQ(state["track"][1], OrderedJson::parse(R"({"pts":25,"free":{"coins":200},"premium":{"item":"winter-scene-deluxe"}})"));
+    EXPECT_EQ(state["track"][0]["premium"], nullptr);
+    EXPECT_EQ(state["catalogue"].size(), 83u);
+    EXPECT_EQ(state["catalogue"][2], OrderedJson::parse(R"({"id":"winter-scene-deluxe","slot":"scene","name":"Winter deluxe scenery",)"
+                                                       R"("palette":{"base":"#5b8fd6","deep":"#1c2f5c","light":"#e8f4ff","accent":"#ffe48a","glow":"#ffffff"},)"
+                                                       R"("motif":"snowflake","style":"deluxe","season":"winter","note":"Winter Season Pass"})"));
+    EXPECT_EQ(state["seasons"]["updated"], "2026-11-28");
+    EXPECT_EQ(state["platform"], "windows");
+    EXPECT_EQ(state["updateStatus"], "");
+    layer.setNow("2032-02-29");
+    EXPECT_EQ(metaDebugJson(layer)["season"], nullptr);
+    EXPECT_EQ(metaDebugJson(layer)["track"], OrderedJson::array());
 }
 
 }

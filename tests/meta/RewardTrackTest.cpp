@@ -1,5 +1,7 @@
 // Reward tracks: tier points scaled to the season's length, and the rewards of both columns.
+#include "meta/record/MetaStore.h"
 #include "meta/seasons/RewardTrack.h"
+#include "platform/InMemoryKeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,14 @@ TEST(RewardTrack, OneSlotAndNoCoinsChangeTheLastLookAndTheCoinColumn)
     EXPECT_EQ(track[1].premium, Reward::ofItem("eid-board-deluxe"));
     EXPECT_EQ(track[7].premium, Reward::ofItem("eid-board-deluxe"));   // the same item twice
     EXPECT_EQ(track[9].free, Reward::ofItem("eid-board-night"));
+
+    // Claiming both premium deluxe rewards owns the item once.
+    InMemoryKeyValueStore memory;
+    MetaStore store(memory, "lexorb", nullptr);
+    store.addPoints("eid-2027", 100);
+    EXPECT_TRUE(store.claim("eid-2027", track, 1, Column::Premium));
+    EXPECT_TRUE(store.claim("eid-2027", track, 7, Column::Premium));
+    EXPECT_EQ(store.record().inv, std::vector<std::string> { "eid-board-deluxe" });
 }
 
 TEST(RewardTrack, HalvesRoundUp)
