@@ -2,35 +2,14 @@
 // hands it HostOptions and reaches it through these few operations.
 #pragma once
 
+#include "meta/cosmetics/CosmeticItem.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lexorb {
-
-// The five colours of every season, look and effect.
-struct Palette {
-    std::string base;
-    std::string deep;
-    std::string light;
-    std::string accent;
-    std::string glow;
-    bool operator==(Palette const&) const = default;
-};
-
-// A cosmetic item as the game needs it to apply a look.
-struct CosmeticItem {
-    std::string id;
-    Palette palette;
-    bool operator==(CosmeticItem const&) const = default;
-};
-
-struct SlotDef {
-    std::string id;
-    std::string name;
-    std::string one;   // how one item of the slot is named ("letter set")
-};
 
 struct HostOptions {
     std::string game;

@@ -1,0 +1,199 @@
+#include "meta/LiveMetaLayer.h"
+
+#include "game/core/DayKey.h"
+#include "meta/MetaDebug.h"
+#include "meta/cosmetics/EffectChoice.h"
+#include "meta/cosmetics/ItemCatalogue.h"
+#include "meta/seasons/RewardTrack.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace lexorb {
+
+LiveMetaLayer::LiveMetaLayer(MetaServices services)
+    : m_services(std::move(services))
+    , m_clock(m_services.clock)
+    , m_seasons(builtinSeasons())
+{
+}
+
+LiveMetaLayer::~LiveMetaLayer() = default;
+
+void LiveMetaLayer::init(HostOptions options)
+{
+    m_options = std::move(options);
+    m_debugMode = metaDebugMode(m_services.pageQuery, m_services.store);
+    m_store = std::make_unique<MetaStore>(m_services.store, m_options.game, [this](std::int64_t amount) {
+        if (m_options.addCoins)
+            m_options.addCoins(static_cast<int>(std::clamp<std::int64_t>(amount, INT_MIN, INT_MAX)));
+    });
+    chooseStartDocument();
+    if (m_debugMode)
+        applySeasonParameter();
+    refreshSeason();
+    reapplyLooks();
+    applyFx();
+    if (!m_debugMode)
+        fetchSeasons();
+}
+
+void LiveMetaLayer::chooseStartDocument()
+{
+    m_seasons = builtinSeasons();
+    auto stored = m_services.store.read(seasonsStoreKey);
+    if (!stored || !stored.value())
+        return;
+    auto document = seasonsFileFromText(*stored.value());
+    // The same date as the built-in one counts: the stored copy may be the server's correction of it.
+    if (document && document->updated && *document->updated >= *builtinSeasons().updated)
+        m_seasons = std::move(*document);
+}
+
+void LiveMetaLayer::applySeasonParameter()
+{
+    auto id = queryParameter(m_services.pageQuery, "season");
+    SeasonDef const* season = id ? findSeason(m_seasons, *id) : nullptr;
+    if (!season)
+        return;
+    if (season->dates) {
+        if (!season->dates->empty())
+            m_clock.fixAtNoonOf(season->dates->front().start);
+        return;
+    }
+    if (season->from.empty())
+        return;
+    std::string today = dayKeyOf(m_services.clock.now());
+    m_clock.fixAtNoonOf(today.substr(0, today.size() - 5) + season->from);
+}
+
+void LiveMetaLayer::fetchSeasons()
+{
+    std::weak_ptr<Token> alive = m_token;
+    m_services.http.get(m_services.serverBase + std::string(seasonsPath), [this, alive](Result<HttpResponse> answer) {
+        if (alive.expired())
+            return;
+        seasonsArrived(answer);
+    });
+}
+
+void LiveMetaLayer::seasonsArrived(Result<HttpResponse> const& answer)
+{
+    if (!answer || !answer.value().ok())
+        return;
+    auto parsed = parseJsonText(answer.value().body);
+    if (!parsed || !validSeasonsFile(*parsed))
+        return;
+    SeasonsFile document = seasonsFileFrom(std::move(*parsed));
+    bool newer = document.updated && (!m_seasons.updated || *document.updated > *m_seasons.updated);
+    if (!newer)
+        return;
+    // Adopted only once it is stored, so that the next start begins from the same document.
+    if (!m_services.store.write(seasonsStoreKey, jsonText(document.json)))
+        return;
+    m_seasons = std::move(document);
+    refreshSeason();
+    applyFx();
+}
+
+void LiveMetaLayer::refreshSeason()
+{
+    m_season = currentSeason(m_seasons, m_clock.now());
+    m_catalogue = buildCatalogue(m_options.slots, m_seasons.seasons);
+    m_track = m_season ? buildTrack(*m_season, m_options.slots, m_options.coinName) : std::vector<RewardTier> {};
+}
+
+bool LiveMetaLayer::setNow(std::string_view dayKey)
+{
+    if (!m_clock.fixAtNoonOf(dayKey))
+        return false;
+    refreshSeason();
+    applyFx();
+    return true;
+}
+
+std::size_t LiveMetaLayer::claimableCount()
+{
+    return m_store->claimable(m_season->key, m_track).size();
+}
+
+void LiveMetaLayer::points(int amount)
+{
+    if (!m_store || !m_season || amount <= 0)
+        return;
+    std::size_t before = claimableCount();
+    m_store->addPoints(m_season->key, amount);
+    if (claimableCount() > before && m_services.toast)
+        m_services.toast(m_season->season.name + " reward ready! Open the season to claim it.");
+}
+
+CosmeticItem const* LiveMetaLayer::item(std::string_view id) const
+{
+    return findItem(m_catalogue, id);
+}
+
+CosmeticItem const* LiveMetaLayer::equipped(std::string_view slot) const
+{
+    if (!m_store)
+        return nullptr;
+    std::string const* id = m_store->record().equippedId(slot);
+    if (!id || !m_store->owns(*id))
+        return nullptr;
+    return item(*id);
+}
+
+void LiveMetaLayer::equip(CosmeticItem const& chosen)
+{
+    if (!m_store)
+        return;
+    CosmeticItem item = chosen;   // the catalogue may be rebuilt by what follows
+    if (!m_store->owns(item.id))
+        m_store->give(Reward::ofItem(item.id));
+    if (item.slot == effectSlot) {
+        m_store->record().fx = item.id;
+        m_store->save();
+        applyFx();
+        return;
+    }
+    m_store->equip(item.slot, item.id);
+    if (m_options.apply)
+        m_options.apply(item.slot, item);
+}
+
+void LiveMetaLayer::unequip(std::string const& slot)
+{
+    if (!m_store)
+        return;
+    if (slot == effectSlot) {
+        m_store->record().fx = effectModeAuto;
+        m_store->save();
+        applyFx();
+        return;
+    }
+    m_store->equip(slot, std::nullopt);
+    if (m_options.apply)
+        m_options.apply(slot, std::nullopt);
+}
+
+void LiveMetaLayer::reapplyLooks()
+{
+    if (!m_store || !m_options.apply)
+        return;
+    // A copy: `apply` belongs to the host, which may come back into the layer.
+    auto entries = m_store->record().eq;
+    for (auto const& [slot, id] : entries) {
+        if (slot == effectSlot || !m_store->owns(id))
+            continue;
+        if (CosmeticItem const* look = item(id))
+            m_options.apply(slot, *look);
+    }
+}
+
+void LiveMetaLayer::applyFx()
+{
+    if (!m_services.effects || !m_store)
+        return;
+    m_services.effects->set(chooseEffect(m_store->record(), m_catalogue, m_seasons, m_season));
+}
+
+}

@@ -1,0 +1,111 @@
+// LiveMetaLayer: the meta layer as the game runs it — the record and wallet, the seasons document and
+// the season in force, its reward track, the catalogue of looks and the choice of the ambient effect.
+// It starts from HostOptions, refreshes the seasons document from the maker's server once per start,
+// and puts looks into effect through the host's `apply`. The meta panel, its toasts and the sync come
+// on top of it; until then reward announcements go out through the game's toast.
+#pragma once
+
+#include "meta/MetaClock.h"
+#include "meta/MetaLayer.h"
+#include "meta/effects/SeasonFx.h"
+#include "meta/record/MetaStore.h"
+#include "meta/seasons/SeasonCalendar.h"
+#include "meta/seasons/SeasonsFile.h"
+#include "platform/Clock.h"
+#include "platform/HttpClient.h"
+#include "platform/KeyValueStore.h"
+#include "services/Platform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexorb {
+
+// Everything the meta layer works with. The references must outlive it.
+struct MetaServices {
+    KeyValueStore& store;
+    Clock const& clock;   // the device's clock; the layer keeps its own MetaClock over it
+    HttpClient& http;
+    std::string pageQuery;
+    PlatformKind platform { PlatformKind::Web };
+    std::string serverBase;
+    std::function<void(std::string const&)> toast;
+    SeasonFx* effects { nullptr };   // null until the effect overlay exists: applyFx then does nothing
+};
+
+inline constexpr std::string_view seasonsStoreKey = "tarnel.seasons";
+inline constexpr std::string_view seasonsPath = "/seasons.json";
+
+class LiveMetaLayer final : public MetaLayer {
+public:
+    explicit LiveMetaLayer(MetaServices);
+    ~LiveMetaLayer() override;
+
+    // Creates the store, chooses the seasons document (and in debug mode the clock of the `season`
+    // query parameter), computes the season, reapplies the equipped looks, starts the effect and,
+    // outside debug mode, asks the server for a newer seasons document.
+    void init(HostOptions) override;
+    // Adds season points and announces when a reward became claimable.
+    void points(int amount) override;
+    // The daily gift opens in the meta panel, which this layer does not draw yet.
+    void autoDaily() override { }
+    std::string menuHtml() const override { return {}; }
+
+    // Cosmetics.
+    CosmeticItem const* item(std::string_view id) const;
+    // The item of a slot's entry when it is owned and in the catalogue; otherwise none.
+    CosmeticItem const* equipped(std::string_view slot) const;
+    // Puts an item to use, adding it to the inventory first when it is not owned (free items only
+    // reach this unowned).
+    void equip(CosmeticItem const&);
+    // A look slot returns to the game's own look; the effect slot returns to "auto".
+    void unequip(std::string const& slot);
+    void applyFx();
+    // The looks of `eq` that are owned and known, handed to the host again.
+    void reapplyLooks();
+
+    // Seasons.
+    void refreshSeason();
+    // Debug clock: fixes the clock at noon of the day, then recomputes the season and the effect.
+    // False, changing nothing, for a text that is not a DayKey.
+    bool setNow(std::string_view dayKey);
+
+    // State, for the debug accessor and tests. store() is null before init().
+    MetaStore* store() { return m_store.get(); }
+    MetaStore const* store() const { return m_store.get(); }
+    std::optional<ActiveSeason> const& season() const { return m_season; }
+    std::vector<RewardTier> const& track() const { return m_track; }
+    std::vector<CosmeticItem> const& catalogue() const { return m_catalogue; }
+    SeasonsFile const& seasons() const { return m_seasons; }
+    Clock const& clock() const { return m_clock; }
+    bool debugMode() const { return m_debugMode; }
+    PlatformKind platform() const { return m_services.platform; }
+    std::string const& updateStatus() const { return m_updateStatus; }
+    HostOptions const& options() const { return m_options; }
+
+private:
+    void chooseStartDocument();
+    void applySeasonParameter();
+    void fetchSeasons();
+    void seasonsArrived(Result<HttpResponse> const&);
+    std::size_t claimableCount();
+
+    MetaServices m_services;
+    MetaClock m_clock;
+    HostOptions m_options;
+    std::unique_ptr<MetaStore> m_store;
+    SeasonsFile m_seasons;
+    std::optional<ActiveSeason> m_season;
+    std::vector<RewardTier> m_track;
+    std::vector<CosmeticItem> m_catalogue;
+    bool m_debugMode { false };
+    std::string m_updateStatus;
+    // Answers that arrive after the layer is gone find the token expired and do nothing.
+    struct Token { };
+    std::shared_ptr<Token> m_token { std::make_shared<Token>() };
+};
+
+}

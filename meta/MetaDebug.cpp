@@ -1,0 +1,73 @@
+#include "meta/MetaDebug.h"
+
+namespace lexorb {
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A broken escape stays as it stands, as browsers leave it.
+std::string decoded(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}
+
+bool metaDebugMode(std::string_view pageQuery, KeyValueStore const& store)
+{
+    if (pageQuery.find("debug") != std::string_view::npos)
+        return true;
+    auto keys = store.keys();
+    if (!keys)
+        return false;
+    for (auto const& key : keys.value())
+        if (endsWith(key, ".debug"))
+            return true;
+    return false;
+}
+
+std::optional<std::string> queryParameter(std::string_view pageQuery, std::string_view name)
+{
+    if (!pageQuery.empty() && pageQuery.front() == '?')
+        pageQuery.remove_prefix(1);
+    while (!pageQuery.empty()) {
+        auto end = pageQuery.find('&');
+        std::string_view pair = pageQuery.substr(0, end);
+        auto equals = pair.find('=');
+        std::string_view key = pair.substr(0, equals);
+        std::string_view value = equals == std::string_view::npos ? std::string_view {} : pair.substr(equals + 1);
+        if (decoded(key) == name)
+            return decoded(value);
+        if (end == std::string_view::npos)
+            break;
+        pageQuery.remove_prefix(end + 1);
+    }
+    return std::nullopt;
+}
+
+}

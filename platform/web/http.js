@@ -1,0 +1,55 @@
+// The page's HTTP client: JSON-text requests to the maker's server over fetch, and where the page
+// runs. Every failure becomes an answer of "no answer" (-1), never an exception into the game.
+//
+// [X] GET with caching disabled  [X] POST with keep-alive and no-CORS  [X] page location
+
+mergeInto(LibraryManager.library, {
+  lexorb_httpSend__deps: ['malloc'],
+  lexorb_httpSend: function (requestId, methodPointer, urlPointer, bodyPointer, typePointer, keepAlive, noCors) {
+    var text = function (pointer) { return pointer ? UTF8ToString(pointer) : ''; };
+    var finish = function (status, body) {
+      var bytes = new TextEncoder().encode(body || '');
+      var pointer = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, pointer);
+      _lexorb_httpArrived(requestId, status, pointer, bytes.length);
+    };
+    var method = text(methodPointer);
+    var init = { method: method, cache: 'no-store' };
+    if (method === 'POST') {
+      init.body = text(bodyPointer);
+      init.headers = { 'Content-Type': text(typePointer) || 'application/json' };
+      init.keepalive = !!keepAlive;
+      init.mode = noCors ? 'no-cors' : 'cors';
+    }
+    try {
+      fetch(new URL(text(urlPointer), document.baseURI), init)
+        .then(function (response) {
+          // An opaque answer (no-CORS) has status 0 and a body that cannot be read.
+          if (response.type === 'opaque') return [0, ''];
+          return response.text().then(function (body) { return [response.status, body]; });
+        })
+        .then(function (answer) { finish(answer[0], answer[1]); }, function () { finish(-1, ''); });
+    } catch (e) {
+      setTimeout(function () { finish(-1, ''); }, 0);
+    }
+  },
+
+  // {protocol, hostname, port, hostBridge, nativeShell} as JSON text; the caller frees it.
+  lexorb_pageLocation__deps: ['malloc'],
+  lexorb_pageLocation: function () {
+    var shell = globalThis.lexorbShell;
+    var native = false;
+    try { native = !!(shell && typeof shell.isNative === 'function' && shell.isNative()); } catch (e) { native = false; }
+    var value = JSON.stringify({
+      protocol: location.protocol,
+      hostname: location.hostname,
+      port: location.port,
+      hostBridge: !!globalThis.lexorbHost,
+      nativeShell: native,
+    });
+    var size = lengthBytesUTF8(value) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(value, pointer, size);
+    return pointer;
+  },
+});

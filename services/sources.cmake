@@ -1,0 +1,3 @@
+# The start-up services' sources, shared by the game's build and the fuzzers' build.
+set(lexorbServicesSourceNames
+  Platform.cpp)
