@@ -12,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -207,10 +208,23 @@ private:
             beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(2));
             m_stream.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->closeNow(); });
         } else {
+            // Half-close, then read what the client still sends until it closes too (a second at
+            // most): closing with unread bytes would reset the connection and could destroy the
+            // answer before the client has read it.
             beast::error_code ignored;
             m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-            closeNow();
+            m_stream.expires_after(std::chrono::seconds(1));
+            drain();
         }
+    }
+
+    void drain()
+    {
+        m_stream.async_read_some(asio::buffer(m_drain), [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                return self->closeNow();
+            self->drain();
+        });
     }
 
     void closeNow()
@@ -228,6 +242,7 @@ private:
     std::string m_method;
     std::string m_target;
     std::chrono::steady_clock::time_point m_started {};
+    std::array<char, 4096> m_drain {};
     bool m_reading { false };
     bool m_keepAlive { false };
     bool m_closing { false };

@@ -3,6 +3,7 @@
 
 #include "server/sync/JsonFields.h"
 
+#include <cctype>
 #include <ctime>
 #include <fstream>
 #include <iostream>

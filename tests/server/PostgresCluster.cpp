@@ -57,7 +57,8 @@ std::string PostgresCluster::conninfo() const { return "host=" + m_folder->path(
 
 bool PostgresCluster::run(std::string const& command) const
 {
-    return std::system((m_asUser + m_bin + "/" + command).c_str()) == 0;
+    // From inside the cluster's folder: under root the tools run as postgres, who may not enter ours.
+    return std::system(("cd " + m_folder->path() + " && " + m_asUser + m_bin + "/" + command).c_str()) == 0;
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "tests/server/ServerProcess.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@ public:
     // None, with the reason in `whyNot`, when the tools are not installed.
     static std::optional<PostgresCluster> start(std::string& whyNot);
     PostgresCluster(PostgresCluster&&) = default;
+    PostgresCluster& operator=(PostgresCluster&&) = default;
     ~PostgresCluster();
 
     // A libpq connection string for the cluster's database.
