@@ -71,7 +71,7 @@ describe('from the menu to the results', () => {
     await clickAction(page, 'chapters');
     await clickAction(page, 'chapter', 14);
     await clickAction(page, 'play', 299);
-    await page.evaluate(() => { lexorb.botSolve(); lexorb.after(); });
+    await page.evaluate(() => { lexorb.botSolve(lexorb.run); lexorb.after(); });
     await page.waitForFunction(() => lexorb.ui.screen === 'results');
     assert.equal(await page.locator('[data-action="next"]').count(), 0);
     assert.equal(await text(page, '.btn.big'), 'Menu');
@@ -139,7 +139,7 @@ describe('presses that must do nothing', () => {
   it('starts one puzzle for a double click on Next', async () => {
     const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 3, cleared: 3 }));
     await clickAction(page, 'play', 3);
-    await page.evaluate(() => { lexorb.botSolve(); lexorb.after(); });
+    await page.evaluate(() => { lexorb.botSolve(lexorb.run); lexorb.after(); });
     await page.waitForFunction(() => lexorb.ui.screen === 'results');
     await page.dblclick('[data-action="next"]');
     await page.waitForTimeout(200);
@@ -277,7 +277,7 @@ describe('HUD and toasts', () => {
     const page = await openPage(shared.browser, shared.server.origin);
     assert.equal(await page.getAttribute('#board', 'aria-label'), 'lexorb crossword and letter wheel');
     const names = await page.locator('#hud [data-action]').evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
-    assert.deepEqual(names, ['Pause', 'Bonus jar', 'Shuffle letters', 'Show a word', 'Show a letter']);
+    assert.deepEqual(names, ['Pause', null, 'Shuffle letters', 'Show a word, 50 coins', 'Show a letter, 20 coins']);
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction), 'pan-y');
     await finished(page);

@@ -30,7 +30,7 @@ bool isCount(std::int64_t value) { return value >= 0 && value <= (std::int64_t {
 void requireUsable(SaveRecord const& record)
 {
     require(record.level >= 0 && record.level <= SaveRecord::levelCount, "level out of range");
-    require(record.jar >= 0 && record.jar < SaveRecord::jarSize, "jar out of range");
+    require(record.jar >= 0 && record.jar < Economy::jarSize, "jar out of range");
     require(isCount(record.coins) && isCount(record.bonusTotal) && isCount(record.words) && isCount(record.hints)
             && isCount(record.cleared),
         "a counter out of range");

@@ -3,6 +3,7 @@
 
 #include "host/ContentPolicy.h"
 #include "host/InjectedScripts.h"
+#include "lexorb/Version.h"
 
 namespace lexorb {
 
@@ -38,7 +39,7 @@ Result<HostConfig> HostConfig::build(HostBuildSettings const& settings)
 
     HostConfig config;
     config.productName = "lexorb";
-    config.version = "0.2.4";
+    config.version = gameVersion;
     config.identifier = "com.tarnel.lexorb";
     config.page = "index.html";
     config.contentScheme = "lexorb";

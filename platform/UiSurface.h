@@ -60,6 +60,13 @@ public:
     virtual void scrollToTop(std::string_view id) = 0;
     // Moves the keyboard focus to element `id` without scrolling to it.
     virtual void focus(std::string_view id) = 0;
+    // Makes element `id` modal for the keyboard: Tab and Shift+Tab cycle through its controls and
+    // never reach what lies behind it. Remembers where the focus was; a second call while trapped
+    // keeps that first place.
+    virtual void trapFocus(std::string_view id) = 0;
+    // Ends the trap of element `id` and gives the focus back to where it was when the trap began
+    // (when that control is still there); nothing when `id` holds no trap.
+    virtual void releaseFocus(std::string_view id) = 0;
     // A whole number as the user's locale writes it, grouped by thousands ("12,345").
     virtual std::string formatCount(std::int64_t) const = 0;
     // One handler for every press inside element `layerId`; a later call replaces it.

@@ -24,7 +24,7 @@ void BoardAnimation::resetForRun()
     m_floaters.clear();
 }
 
-void BoardAnimation::wordFound(std::vector<CellKey> const& cells, std::string okWord, std::string okColor)
+void BoardAnimation::wordFound(std::vector<Cell> const& cells, std::string okWord, std::string okColor)
 {
     for (std::size_t k = 0; k < cells.size(); ++k)
         m_cellT.try_emplace(cells[k], m_time + popStagger * double(k));
@@ -33,9 +33,9 @@ void BoardAnimation::wordFound(std::vector<CellKey> const& cells, std::string ok
     m_okColor = std::move(okColor);
 }
 
-void BoardAnimation::again(std::vector<CellKey> const& cells)
+void BoardAnimation::again(std::vector<Cell> const& cells)
 {
-    for (CellKey const& key : cells)
+    for (Cell key : cells)
         m_flash[key] = m_time;
 }
 
@@ -58,13 +58,13 @@ bool BoardAnimation::tilesMoving() const
         || std::any_of(m_flash.begin(), m_flash.end(), [this](auto const& entry) { return m_time - entry.second < flashLength; });
 }
 
-bool BoardAnimation::waiting(CellKey const& key) const
+bool BoardAnimation::waiting(Cell key) const
 {
     auto start = m_cellT.find(key);
     return start != m_cellT.end() && start->second > m_time;
 }
 
-double BoardAnimation::tileScale(CellKey const& key) const
+double BoardAnimation::tileScale(Cell key) const
 {
     auto start = m_cellT.find(key);
     if (start == m_cellT.end())
@@ -73,7 +73,7 @@ double BoardAnimation::tileScale(CellKey const& key) const
     return p < 1 ? 0.6 + 0.4 * easeOutBack(std::max(0.0, p)) : 1;
 }
 
-double BoardAnimation::flashAmount(CellKey const& key) const
+double BoardAnimation::flashAmount(Cell key) const
 {
     auto start = m_flash.find(key);
     if (start == m_flash.end())

@@ -32,6 +32,9 @@ struct FloaterFrame {
     double alpha { 1 };
 };
 
+// When something started on each cell, in seconds of the board's clock.
+using CellTimes = std::unordered_map<Cell, double, CellHash>;
+
 // What the preview bubble shows when the path is empty, and how far it is pushed sideways.
 enum class BubbleSource { Path, Shake, Acknowledgement };
 struct BubbleState {
@@ -56,9 +59,9 @@ public:
     void resetForRun();
 
     // Cells that have a start keep it: a tile never pops twice. The delay follows the position.
-    void wordFound(std::vector<CellKey> const& cells, std::string okWord, std::string okColor);
-    void cellShown(CellKey const& key) { m_cellT[key] = m_time; }
-    void again(std::vector<CellKey> const& cells);
+    void wordFound(std::vector<Cell> const& cells, std::string okWord, std::string okColor);
+    void cellShown(Cell key) { m_cellT[key] = m_time; }
+    void again(std::vector<Cell> const& cells);
     void addFloater(Floater floater) { m_floaters.push_back(std::move(floater)); }
     void nope(std::string word);
     void acknowledge(std::string word, double seconds, std::string colour);
@@ -67,11 +70,11 @@ public:
     // Whether some tile pops (or waits to) or flashes, so the cached grid cannot stand in for it.
     bool tilesMoving() const;
     // A tile waits hidden until its pop starts.
-    bool waiting(CellKey const& key) const;
+    bool waiting(Cell key) const;
     // The tile's scale: 0.6 growing past 1 and settling at 1; 1 without a pop.
-    double tileScale(CellKey const& key) const;
+    double tileScale(Cell key) const;
     // How much of the flash colour is left, 1 down to 0.
-    double flashAmount(CellKey const& key) const;
+    double flashAmount(Cell key) const;
 
     // Counts down whichever of shake and acknowledgement is on display (only while the path is empty).
     BubbleState advanceBubble(double dt, bool pathEmpty);
@@ -83,8 +86,8 @@ public:
     void dropLanded();
 
     double time() const { return m_time; }
-    std::unordered_map<CellKey, double> const& cellT() const { return m_cellT; }
-    std::unordered_map<CellKey, double> const& flash() const { return m_flash; }
+    CellTimes const& cellT() const { return m_cellT; }
+    CellTimes const& flash() const { return m_flash; }
     double shakeT() const { return m_shakeT; }
     std::string const& shakeWord() const { return m_shakeWord; }
     double okT() const { return m_okT; }
@@ -95,8 +98,8 @@ public:
 
 private:
     double m_time { 0 };
-    std::unordered_map<CellKey, double> m_cellT;
-    std::unordered_map<CellKey, double> m_flash;
+    CellTimes m_cellT;
+    CellTimes m_flash;
     double m_shakeT { 0 };
     std::string m_shakeWord;
     double m_okT { 0 };

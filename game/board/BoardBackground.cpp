@@ -57,10 +57,12 @@ void paintBackground(DrawingContext& context, BoardGeometry const& geometry, Cha
         double amplitude = 30 - 6 * e;
         context.beginPath();
         context.moveTo(0, H);
-        for (int i = 0; 8.0 * i <= W; ++i) {
-            double x = 8.0 * i;
-            context.lineTo(x, base + amplitude * std::sin(x / (90 + 30 * e) + 2 * e) + 6 * std::sin(x / 37 + e));
-        }
+        auto ridge = [&](double x) { return base + amplitude * std::sin(x / (90 + 30 * e) + 2 * e) + 6 * std::sin(x / 37 + e); };
+        for (int i = 0; 8.0 * i <= W; ++i)
+            context.lineTo(8.0 * i, ridge(8.0 * i));
+        // The last step of 8 rarely lands on the edge: the ridge runs on to it, or a wedge of sky shows.
+        if (std::fmod(W, 8.0) != 0)
+            context.lineTo(W, ridge(W));
         context.lineTo(W, H);
         context.closePath();
         context.setFillStyle(shade(theme.hill, 0.08 - 0.12 * e));

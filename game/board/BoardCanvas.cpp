@@ -3,6 +3,7 @@
 
 #include "game/board/BoardBackground.h"
 #include "game/board/DrawingUtilities.h"
+#include "game/core/TextCase.h"
 #include "game/core/Catalogue.h"
 
 #include <algorithm>
@@ -68,6 +69,30 @@ void BoardCanvas::placeLetters()
         m_geometry.placeLetters(m_run->letters().size());
 }
 
+bool BoardCanvas::onWheel(int index) const
+{
+    return m_run && index >= 0 && static_cast<std::size_t>(index) < m_run->letters().size();
+}
+
+void BoardCanvas::setPath(std::vector<int> path)
+{
+    m_path.clear();
+    for (int index : path)
+        extendPath(index);
+}
+
+void BoardCanvas::extendPath(int index)
+{
+    if (onWheel(index) && std::find(m_path.begin(), m_path.end(), index) == m_path.end())
+        m_path.push_back(index);
+}
+
+void BoardCanvas::retractPath()
+{
+    if (!m_path.empty())
+        m_path.pop_back();
+}
+
 std::string BoardCanvas::word() const
 {
     std::string out;
@@ -91,7 +116,7 @@ void BoardCanvas::upperWord(std::string& out) const
             out += upperLetter(letters[static_cast<std::size_t>(index)]);
 }
 
-void BoardCanvas::wordFound(std::vector<CellKey> const& cells, std::string const& colour)
+void BoardCanvas::wordFound(std::vector<Cell> const& cells, std::string const& colour)
 {
     m_animation.wordFound(cells, word(), colour);
     m_okPaint = colour;
@@ -123,8 +148,10 @@ void BoardCanvas::refreshPaints()
 
 void BoardCanvas::render(DrawingContext& context, double step)
 {
-    m_animation.advanceClock(step);
-    if (!m_run) {
+    // A hidden run's animations stand still, so that it comes back exactly as it was left.
+    if (!m_runHidden)
+        m_animation.advanceClock(step);
+    if (!showsRun()) {
         copyWhole(context, background(context));
         return;
     }
@@ -147,7 +174,7 @@ void BoardCanvas::render(DrawingContext& context, double step)
 bool BoardCanvas::backgroundCurrent() const
 {
     return m_bg && m_bgKey.W == m_geometry.W && m_bgKey.H == m_geometry.H && m_bgKey.dpr == m_geometry.dpr
-        && m_bgKey.ch == m_ch && m_bgKey.withRun == (m_run != nullptr);
+        && m_bgKey.ch == m_ch && m_bgKey.withRun == showsRun();
 }
 
 DrawingSurface& BoardCanvas::background(DrawingContext& maker)
@@ -160,8 +187,8 @@ DrawingSurface& BoardCanvas::background(DrawingContext& maker)
         m_bg = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
     DrawingContext& context = m_bg->context();
     context.setTransform(m_geometry.dpr, 0, 0, m_geometry.dpr, 0, 0);
-    paintBackground(context, m_geometry, m_ch, m_run ? WheelDisc::Shown : WheelDisc::Hidden);
-    m_bgKey = { m_geometry.W, m_geometry.H, m_geometry.dpr, m_ch, m_run != nullptr };
+    paintBackground(context, m_geometry, m_ch, showsRun() ? WheelDisc::Shown : WheelDisc::Hidden);
+    m_bgKey = { m_geometry.W, m_geometry.H, m_geometry.dpr, m_ch, showsRun() };
     ++m_bgGeneration;
     return *m_bg;
 }

@@ -30,22 +30,26 @@ public:
 
     int letterAt(double x, double y, double factor) const override { return m_geometry.letterAt(x, y, factor); }
     Point letterPos(int index) const override { return m_geometry.letterPos(index); }
+    std::vector<int> const& path() const override { return m_path; }
+    void setPath(std::vector<int>) override;
+    void extendPath(int index) override;
+    void retractPath() override;
     std::string word() const override;
-    std::vector<int>& path() override { return m_path; }
-    std::vector<int> const& path() const { return m_path; }
     void setPointer(std::optional<Point> point) override { m_pointer = point; }
+    void setRunHidden(bool hidden) override { m_runHidden = hidden; }
+    bool runHidden() const { return m_runHidden; }
     void setJar(Point point) override { m_jar = point; }
 
     void render(DrawingContext&, double step) override;
-    void cellShown(CellKey const& key) override { m_animation.cellShown(key); }
-    void wordFound(std::vector<CellKey> const& cells, std::string const& colour = "#fff") override;
-    void again(std::vector<CellKey> const& cells) override { m_animation.again(cells); }
+    void cellShown(Cell key) override { m_animation.cellShown(key); }
+    void wordFound(std::vector<Cell> const& cells, std::string const& colour = "#fff") override;
+    void again(std::vector<Cell> const& cells) override { m_animation.again(cells); }
     void bonus(std::string const& word) override;
     void nope(std::string const& word) override { m_animation.nope(word); }
     void acknowledge(std::string const& word, double seconds, std::string const& colour) override;
     void setSpin(double value) override { m_animation.setSpin(value); }
 
-    Point cellPos(CellKey const& key) const { return m_geometry.cellPos(key); }
+    Point cellPos(Cell key) const { return m_geometry.cellPos(key); }
     // The background surface, redrawn only when what it shows has changed; `maker` creates it the
     // first time. The reference stays valid as long as the board.
     DrawingSurface& background(DrawingContext& maker);
@@ -67,7 +71,7 @@ private:
         double H { -1 };
         double dpr { -1 };
         ChapterTheme ch;
-        bool withRun { false };
+        bool withRun { false };   // the wheel's disc is part of the scenery while a run shows
     };
     // What the cached grid layer was drawn for. The run serial stands for the puzzle itself: two
     // puzzles of one size with the same shown cells still differ in where their tiles are.
@@ -78,11 +82,13 @@ private:
         int gy { 0 };
         int cell { 0 };
         int run { -1 };
-        std::vector<CellKey> shown;
+        std::vector<Cell> shown;
         std::string face;
         std::string accent;
     };
 
+    bool onWheel(int index) const;
+    bool showsRun() const { return m_run && !m_runHidden; }
     bool backgroundCurrent() const;
     bool layerCurrent(bool faceReady) const;
     DrawingSurface& gridLayer(DrawingContext& maker, bool faceReady);
@@ -102,6 +108,7 @@ private:
     ChapterTheme m_ch;
     std::string m_face { "#ffffff" };
     std::vector<int> m_path;
+    bool m_runHidden { false };
     std::optional<Point> m_pointer;
     Point m_jar { 40, 700 };
 

@@ -3,6 +3,7 @@
 #include "game/board/BoardCanvas.h"
 
 #include "game/board/DrawingUtilities.h"
+#include "game/core/TextCase.h"
 
 #include <algorithm>
 #include <cmath>

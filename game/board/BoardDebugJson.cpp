@@ -8,10 +8,12 @@ namespace {
 
 nlohmann::ordered_json pointJson(Point point) { return { { "x", point.x }, { "y", point.y } }; }
 
-// Sorted by key, so two reads of the same state give the same text.
-nlohmann::ordered_json timesJson(std::unordered_map<CellKey, double> const& times)
+// Sorted by cell key, so two reads of the same state give the same text.
+nlohmann::ordered_json timesJson(CellTimes const& times)
 {
-    std::map<CellKey, double> sorted(times.begin(), times.end());
+    std::map<std::string, double> sorted;
+    for (auto const& [cell, time] : times)
+        sorted.emplace(cellKey(cell), time);
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (auto const& [key, time] : sorted)
         out[key] = time;

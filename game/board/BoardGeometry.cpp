@@ -4,7 +4,6 @@
 #include "game/board/DrawingUtilities.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -66,16 +65,9 @@ Point BoardGeometry::letterPos(int index) const
     return pos[static_cast<std::size_t>(index)];
 }
 
-Point BoardGeometry::cellPos(CellKey const& key) const
+Point BoardGeometry::cellPos(Cell cell) const
 {
-    std::size_t comma = key.find(',');
-    int column = 0;
-    int row = 0;
-    if (comma == CellKey::npos
-        || std::from_chars(key.data(), key.data() + comma, column).ec != std::errc {}
-        || std::from_chars(key.data() + comma + 1, key.data() + key.size(), row).ec != std::errc {})
-        return { double(gx), double(gy) };
-    return cellPos(column, row);
+    return cellPos(cell.column, cell.row);
 }
 
 int BoardGeometry::pixelWidth() const

@@ -26,7 +26,7 @@ struct BoardGeometry {
     // The centre of letter i; the wheel's centre for an index that has no letter.
     Point letterPos(int index) const;
     // The top-left corner of a cell's square; the grid's corner for a key that names no cell.
-    Point cellPos(CellKey const&) const;
+    Point cellPos(Cell) const;
     Point cellPos(int column, int row) const { return { gx + double(column) * cell, gy + double(row) * cell }; }
     // The backing store in device pixels, as the drawing caches are sized.
     int pixelWidth() const;

@@ -32,20 +32,32 @@ public:
     // The letter whose disc, enlarged by `factor`, holds the point; -1 for none.
     virtual int letterAt(double x, double y, double factor) const = 0;
     virtual Point letterPos(int index) const = 0;
+    // The swipe path: indices into the run's letters, in the order they were taken. The board owns
+    // it and draws it; the controller decides what it holds through these operations.
+    virtual std::vector<int> const& path() const = 0;
+    // Replaces the whole path (a new swipe, or an empty one). Indices outside the wheel, and repeats,
+    // are dropped.
+    virtual void setPath(std::vector<int>) = 0;
+    // Adds a letter at the end; ignored when it is outside the wheel or already on the path.
+    virtual void extendPath(int index) = 0;
+    // Takes the last letter back; nothing when the path is empty.
+    virtual void retractPath() = 0;
     // The letters along the path, joined; empty without a run.
     virtual std::string word() const = 0;
-    virtual std::vector<int>& path() = 0;
     virtual void setPointer(std::optional<Point>) = 0;
+    // While a screen with no backdrop of its own lies over a running puzzle, the board shows its
+    // scenery alone; the run, its path and its animations wait unchanged underneath.
+    virtual void setRunHidden(bool) = 0;
     // Where bonus words fly to: the centre of the HUD's jar button.
     virtual void setJar(Point) = 0;
 
     // Draws one frame; `step` is the seconds since the last one.
     virtual void render(DrawingContext&, double step) = 0;
-    virtual void cellShown(CellKey const&) = 0;
+    virtual void cellShown(Cell) = 0;
     // A crossword word was filled: its new tiles pop in, and the path's word is acknowledged in
     // `colour` (an empty path shows no bubble, as after a hint).
-    virtual void wordFound(std::vector<CellKey> const& cells, std::string const& colour = "#fff") = 0;
-    virtual void again(std::vector<CellKey> const& cells) = 0;
+    virtual void wordFound(std::vector<Cell> const& cells, std::string const& colour = "#fff") = 0;
+    virtual void again(std::vector<Cell> const& cells) = 0;
     virtual void bonus(std::string const& word) = 0;
     virtual void nope(std::string const& word) = 0;
     // The acknowledgement bubble over the wheel: a word, for `seconds`, in a colour.

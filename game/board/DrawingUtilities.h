@@ -36,9 +36,6 @@ std::string mixColor(std::string_view from, std::string_view to, double t);
 // 0 at 0, 1 at 1, overshooting to about 1.10 near 0.58.
 double easeOutBack(double x);
 
-// Board texts are shown in upper case; the run's letters are a to z.
-inline char upperLetter(char letter) { return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter; }
-
 // Nearest integer, halves upward (−2.5 gives −2).
 inline double roundHalfUp(double value) { return std::floor(value + 0.5); }
 

@@ -1,14 +1,20 @@
 #include "game/core/DayKey.h"
 
+#include "platform/LocalTimeZone.h"
+
 #include <charconv>
-#include <cmath>
-#include <ctime>
 
 namespace lexorb {
 
 namespace {
 
-constexpr double msPerDay = 86'400'000.0;
+constexpr std::int64_t msPerDay = 86'400'000;
+
+// Whole days of a count of milliseconds, rounded down: a moment before 1970 belongs to its day.
+std::int64_t floorDays(std::int64_t ms)
+{
+    return ms / msPerDay - (ms % msPerDay < 0 ? 1 : 0);
+}
 
 std::optional<int> readNumber(std::string_view text, std::size_t maxDigits)
 {
@@ -21,14 +27,28 @@ std::optional<int> readNumber(std::string_view text, std::size_t maxDigits)
     return value;
 }
 
+// The calendar runs on whole days since 1970; the time zone enters only as the offset that the
+// platform reports for the moment in question.
 CalendarDate localDateOf(Moment moment)
 {
-    // Floor, not truncate: a moment before 1970 still belongs to the day it falls in.
-    auto seconds = std::chrono::floor<std::chrono::seconds>(moment.time_since_epoch()).count();
-    std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm local {};
-    localtime_r(&time, &local);
-    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
+    return civilFromDays(floorDays(msOf(moment) + localOffsetMs(moment)));
+}
+
+// The first moment of a local calendar day. Offsets a day before and after bracket any change of
+// the zone's rules near that midnight: the midnight exists under one of them (the earlier moment
+// when it exists twice), or it was skipped, and then the day starts when the clocks jump.
+Moment localMidnight(CalendarDate date)
+{
+    std::int64_t midnight = daysFromCivil(date) * msPerDay;   // the wall-clock reading, as if UTC
+    std::int64_t before = localOffsetMs(momentFromMs(midnight - msPerDay));
+    std::int64_t after = localOffsetMs(momentFromMs(midnight + msPerDay));
+    std::optional<std::int64_t> earliest;
+    for (std::int64_t offset : { before, after }) {
+        std::int64_t candidate = midnight - offset;
+        if (localOffsetMs(momentFromMs(candidate)) == offset && (!earliest || candidate < *earliest))
+            earliest = candidate;
+    }
+    return momentFromMs(earliest ? *earliest : midnight - before);
 }
 
 }
@@ -72,23 +92,17 @@ std::optional<Moment> parseDayKey(std::string_view key)
     auto date = splitDayKey(key);
     if (!date)
         return std::nullopt;
-    std::tm local {};
-    local.tm_year = date->year - 1900;
-    local.tm_mon = date->month - 1;
-    local.tm_mday = date->day;
-    local.tm_isdst = -1;   // let the zone's rules decide; a midnight skipped by a change becomes 01:00
-    std::time_t time = std::mktime(&local);
-    return momentFromMs(static_cast<std::int64_t>(time) * 1000);
+    return localMidnight(*date);
 }
 
 std::optional<int> daySpan(std::string_view a, std::string_view b)
 {
-    auto from = parseDayKey(a);
-    auto to = parseDayKey(b);
+    // On the calendar alone: days of 23 or 25 hours count as one like any other.
+    auto from = splitDayKey(a);
+    auto to = splitDayKey(b);
     if (!from || !to)
         return std::nullopt;
-    double elapsed = static_cast<double>(msOf(*to) - msOf(*from));
-    return static_cast<int>(std::lround(elapsed / msPerDay)) + 1;
+    return static_cast<int>(daysFromCivil(*to) - daysFromCivil(*from)) + 1;
 }
 
 std::optional<int> dayNumber(std::string_view key)

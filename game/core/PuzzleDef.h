@@ -8,11 +8,16 @@
 
 namespace lexorb {
 
+// Which way a word runs from its first letter. The tables write it as a number: 0 across, 1 down.
+enum class Direction { Across, Down };
+
+constexpr int directionNumber(Direction direction) { return direction == Direction::Down ? 1 : 0; }
+
 struct Placement {
     std::string_view word;
-    int x { 0 };     // column of the first letter
-    int y { 0 };     // row of the first letter
-    int dir { 0 };   // 0 across; anything else runs down
+    int x { 0 };   // column of the first letter
+    int y { 0 };   // row of the first letter
+    Direction dir { Direction::Across };
 
     bool operator==(Placement const&) const = default;
 };

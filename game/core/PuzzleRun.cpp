@@ -1,5 +1,7 @@
 #include "game/core/PuzzleRun.h"
 
+#include "game/core/TextCase.h"
+
 #include <algorithm>
 
 namespace lexorb {
@@ -8,15 +10,6 @@ namespace {
 
 constexpr std::size_t minimumWordLength = 3;
 constexpr int shuffleAttempts = 20;
-
-std::string lowerCased(std::string_view word)
-{
-    std::string lower(word);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // Length as the player typed it, in UTF-16 units the way the page counts text, not in bytes, so
 // "é" is one character and not two.
@@ -32,16 +25,11 @@ std::size_t characterCount(std::string_view utf8)
 }
 
 template<typename Cells>
-auto findCell(Cells& cells, CellKey const& key)
+auto findCell(Cells& cells, Cell key)
 {
     return std::find_if(cells.begin(), cells.end(), [&](auto const& cell) { return cell.first == key; });
 }
 
-}
-
-CellKey cellKey(int column, int row)
-{
-    return std::to_string(column) + "," + std::to_string(row);
 }
 
 PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
@@ -53,9 +41,10 @@ PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
         Slot slot { std::string(placement.word), placement.x, placement.y, placement.dir, {} };
         for (std::size_t a = 0; a < placement.word.size(); ++a) {
             int step = static_cast<int>(a);
-            int column = placement.dir == 0 ? placement.x + step : placement.x;
-            int row = placement.dir == 0 ? placement.y : placement.y + step;
-            CellKey key = cellKey(column, row);
+            bool across = placement.dir == Direction::Across;
+            int column = across ? placement.x + step : placement.x;
+            int row = across ? placement.y : placement.y + step;
+            Cell key { column, row };
             slot.cells.push_back(key);
             // A crossing keeps the cell's first place in the order; the tables guarantee equal letters.
             auto existing = findCell(m_cells, key);
@@ -75,7 +64,7 @@ int PuzzleRun::left() const
     return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [&](Slot const& slot) { return !m_found.contains(slot.word); }));
 }
 
-std::optional<char> PuzzleRun::letterAt(CellKey const& key) const
+std::optional<char> PuzzleRun::letterAt(Cell key) const
 {
     auto cell = findCell(m_cells, key);
     if (cell == m_cells.end())
@@ -124,7 +113,7 @@ Verdict PuzzleRun::tryWord(std::string_view submitted)
 void PuzzleRun::reveal(Slot const& slot)
 {
     m_found.add(slot.word);
-    for (CellKey const& key : slot.cells)
+    for (Cell key : slot.cells)
         m_shown.add(key);
     complete();
 }
@@ -135,12 +124,12 @@ void PuzzleRun::complete()
     for (Slot const& slot : m_slots) {
         if (m_found.contains(slot.word))
             continue;
-        if (std::all_of(slot.cells.begin(), slot.cells.end(), [&](CellKey const& key) { return m_shown.contains(key); }))
+        if (std::all_of(slot.cells.begin(), slot.cells.end(), [&](Cell key) { return m_shown.contains(key); }))
             m_found.add(slot.word);
     }
 }
 
-std::optional<CellKey> PuzzleRun::hintLetter()
+std::optional<Cell> PuzzleRun::hintLetter()
 {
     std::vector<Slot const*> open;
     for (Slot const& slot : m_slots)
@@ -150,7 +139,7 @@ std::optional<CellKey> PuzzleRun::hintLetter()
         return std::nullopt;
 
     auto hiddenCount = [&](Slot const* slot) {
-        return std::count_if(slot->cells.begin(), slot->cells.end(), [&](CellKey const& key) { return !m_shown.contains(key); });
+        return std::count_if(slot->cells.begin(), slot->cells.end(), [&](Cell key) { return !m_shown.contains(key); });
     };
     // Closest to completion first, then the shortest; equals keep slot order.
     std::stable_sort(open.begin(), open.end(), [&](Slot const* a, Slot const* b) {
@@ -162,7 +151,7 @@ std::optional<CellKey> PuzzleRun::hintLetter()
     });
 
     // An open slot always has a hidden cell: complete() finds every slot whose cells are all shown.
-    for (CellKey const& key : open.front()->cells) {
+    for (Cell key : open.front()->cells) {
         if (!m_shown.contains(key)) {
             m_shown.add(key);
             complete();
@@ -212,7 +201,7 @@ void PuzzleRun::restore(RunSnapshot const& snapshot)
             reveal(*slot);
     for (std::string const& word : snapshot.bonus)
         m_bonus.add(word);
-    for (CellKey const& key : snapshot.shown)
+    for (Cell key : snapshot.shown)
         if (letterAt(key))
             m_shown.add(key);
     complete();

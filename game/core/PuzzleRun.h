@@ -3,6 +3,7 @@
 // nothing of coins, sound, drawing or storage: the game controller applies the consequences.
 #pragma once
 
+#include "game/core/Cell.h"
 #include "game/core/Dictionary.h"
 #include "game/core/PuzzleDef.h"
 #include "game/core/Verdict.h"
@@ -17,17 +18,13 @@
 
 namespace lexorb {
 
-// A cell named by column, comma and row in plain decimal: "2,0".
-using CellKey = std::string;
-CellKey cellKey(int column, int row);
-
 // One crossword word of the run.
 struct Slot {
     std::string word;
     int x { 0 };
     int y { 0 };
-    int d { 0 };                  // 0 across, otherwise down
-    std::vector<CellKey> cells;   // first letter first
+    Direction d { Direction::Across };
+    std::vector<Cell> cells;   // first letter first
 
     bool operator==(Slot const&) const = default;
 };
@@ -36,7 +33,7 @@ struct Slot {
 struct RunSnapshot {
     std::vector<std::string> found;
     std::vector<std::string> bonus;
-    std::vector<CellKey> shown;
+    std::vector<Cell> shown;
 
     bool operator==(RunSnapshot const&) const = default;
 };
@@ -71,18 +68,18 @@ public:
     PuzzleDef const& p() const { return m_p; }
     std::string const& letters() const { return m_letters; }
     std::vector<Slot> const& slots() const { return m_slots; }
-    std::vector<std::pair<CellKey, char>> const& cells() const { return m_cells; }
+    std::vector<std::pair<Cell, char>> const& cells() const { return m_cells; }
     OrderedSet<std::string> const& found() const { return m_found; }
     OrderedSet<std::string> const& bonus() const { return m_bonus; }
-    OrderedSet<CellKey> const& shown() const { return m_shown; }
+    OrderedSet<Cell> const& shown() const { return m_shown; }
     int w() const { return m_w; }
     int h() const { return m_h; }
 
     bool won() const { return left() == 0; }
     int left() const;
-    bool isShown(CellKey const& key) const { return m_shown.contains(key); }
+    bool isShown(Cell key) const { return m_shown.contains(key); }
     // The letter of a cell of the grid; none for a key outside it.
-    std::optional<char> letterAt(CellKey const& key) const;
+    std::optional<char> letterAt(Cell) const;
 
     // Whether the wheel's letters can spell the word, each used no more often than it appears.
     bool canMake(std::string_view word) const;
@@ -91,7 +88,7 @@ public:
     void reveal(Slot const&);
     void complete();
     // Shows one more letter of the unfinished word nearest completion; none when all are found.
-    std::optional<CellKey> hintLetter();
+    std::optional<Cell> hintLetter();
     // Reveals the shortest unfinished word; none when all are found.
     std::optional<Slot> hintWord();
     // Reorders the wheel until it differs from the starting order (at most 20 tries).
@@ -111,10 +108,10 @@ private:
     Dictionary const& m_dictionary;
     std::string m_letters;
     std::vector<Slot> m_slots;
-    std::vector<std::pair<CellKey, char>> m_cells;
+    std::vector<std::pair<Cell, char>> m_cells;
     OrderedSet<std::string> m_found;
     OrderedSet<std::string> m_bonus;
-    OrderedSet<CellKey> m_shown;
+    OrderedSet<Cell> m_shown;
     int m_w { 0 };
     int m_h { 0 };
 };

@@ -14,7 +14,7 @@ using Json = nlohmann::ordered_json;
 
 // Play never gets near 2^53; beyond it a double, and so the page's JavaScript, no longer counts in
 // ones. A bigger "whole number" is damage.
-constexpr std::int64_t largestWhole = std::int64_t { 1 } << 53;
+constexpr std::int64_t largestWhole = largestCounter;
 
 // The record nests four deep. The parser and everything that walks a JSON value later (copy, compare,
 // dump) recurse, and the page's stack is small, so deeper texts are refused before parsing.
@@ -142,11 +142,16 @@ std::optional<StoredRun> storedRunFrom(Json const& value)
         return std::nullopt;
     auto found = stringList(*snap, "found");
     auto bonus = stringList(*snap, "bonus");
-    auto shown = stringList(*snap, "shown");
-    if (!found || !bonus || !shown)
+    auto shownKeys = stringList(*snap, "shown");
+    if (!found || !bonus || !shownKeys)
         return std::nullopt;
+    // A key that names no cell at all can name none of the puzzle's either: restoring would skip it.
+    std::vector<Cell> shown;
+    for (std::string const& key : *shownKeys)
+        if (auto cell = parseCellKey(key))
+            shown.push_back(*cell);
     return StoredRun { std::move(*daily), static_cast<int>(*level),
-        RunSnapshot { std::move(*found), std::move(*bonus), std::move(*shown) }, std::move(*letters) };
+        RunSnapshot { std::move(*found), std::move(*bonus), std::move(shown) }, std::move(*letters) };
 }
 
 // A sub-record that is missing, null or not an object at all gets its defaults whole.
@@ -204,7 +209,7 @@ SaveRecord recordFrom(Json const& stored)
         else if (key == "coins")
             record.coins = counterOr(value, record.coins);
         else if (key == "jar")
-            record.jar = rangedOr(value, 0, SaveRecord::jarSize - 1, record.jar);
+            record.jar = rangedOr(value, 0, Economy::jarSize - 1, record.jar);
         else if (key == "bonusTotal")
             record.bonusTotal = counterOr(value, record.bonusTotal);
         else if (key == "words")
@@ -237,12 +242,19 @@ void appendUnknown(Json& object, Json const& unknownKeys)
     }
 }
 
+// The last guard of the rule that what is written loads back: a counter that code pushed past the
+// loader's range is written at its nearest end.
+std::int64_t writtenCounter(std::int64_t counter) { return addedCounter(counter, 0); }
+
 Json runJson(StoredRun const& run)
 {
     Json snap = Json::object();
     snap["found"] = run.snap.found;
     snap["bonus"] = run.snap.bonus;
-    snap["shown"] = run.snap.shown;
+    Json shown = Json::array();
+    for (Cell cell : run.snap.shown)
+        shown.push_back(cellKey(cell));
+    snap["shown"] = std::move(shown);
     Json json = Json::object();
     json["daily"] = run.daily;
     json["level"] = run.level;
@@ -255,9 +267,9 @@ Json recordJson(SaveRecord const& record)
 {
     Json daily = Json::object();
     daily["last"] = record.daily.last;
-    daily["wins"] = record.daily.wins;
-    daily["streak"] = record.daily.streak;
-    daily["best"] = record.daily.best;
+    daily["wins"] = writtenCounter(record.daily.wins);
+    daily["streak"] = writtenCounter(record.daily.streak);
+    daily["best"] = writtenCounter(record.daily.best);
     appendUnknown(daily, record.daily.unknownKeys);
 
     Json settings = Json::object();
@@ -268,12 +280,12 @@ Json recordJson(SaveRecord const& record)
     Json json = Json::object();
     json["v"] = record.v;
     json["level"] = record.level;
-    json["coins"] = record.coins;
+    json["coins"] = writtenCounter(record.coins);
     json["jar"] = record.jar;
-    json["bonusTotal"] = record.bonusTotal;
-    json["words"] = record.words;
-    json["hints"] = record.hints;
-    json["cleared"] = record.cleared;
+    json["bonusTotal"] = writtenCounter(record.bonusTotal);
+    json["words"] = writtenCounter(record.words);
+    json["hints"] = writtenCounter(record.hints);
+    json["cleared"] = writtenCounter(record.cleared);
     json["daily"] = std::move(daily);
     json["run"] = record.run ? runJson(*record.run) : Json(nullptr);
     json["settings"] = std::move(settings);

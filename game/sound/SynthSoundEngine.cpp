@@ -33,7 +33,6 @@ SynthSoundEngine::SynthSoundEngine(AudioGraph& graph, Timers& timers, RandomSour
 
 SynthSoundEngine::~SynthSoundEngine()
 {
-    *m_alive = false;
     m_timers.cancel(m_musicTimer);
 }
 
@@ -108,11 +107,7 @@ void SynthSoundEngine::play(SoundCue cue, int index)
             noise(burst.duration, burst.gain, burst.centre);
             continue;
         }
-        std::weak_ptr<bool> alive = m_alive;
-        m_timers.after(*burst.timerMs, [this, alive, burst] {
-            if (alive.lock())
-                noise(burst.duration, burst.gain, burst.centre);
-        });
+        m_timers.after(*burst.timerMs, m_guard.bind([this, burst] { noise(burst.duration, burst.gain, burst.centre); }));
     }
 }
 

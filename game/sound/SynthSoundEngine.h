@@ -5,6 +5,7 @@
 #include "game/sound/MusicScheduler.h"
 #include "game/sound/SoundEngine.h"
 #include "platform/AudioGraph.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
 
@@ -63,8 +64,8 @@ private:
     bool m_music { true };
     TimerId m_musicTimer { TimerId::None };
     MusicScheduler m_scheduler;
-    // Cleared on destruction, so a shuffle burst whose timer fires afterwards finds nobody home.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+    // A shuffle burst whose timer fires after the engine is gone finds nobody home.
+    LifetimeGuard m_guard;
 };
 
 }

@@ -2,15 +2,14 @@
 #include "game/ui/Screens.h"
 
 #include "game/core/Catalogue.h"
-#include "game/core/GameController.h"
+#include "game/core/Economy.h"
+#include "lexorb/Version.h"
 
 #include <array>
 
 namespace lexorb {
 
 namespace {
-
-constexpr char gameVersion[] = "0.2.4";
 
 // One paragraph of a card: plain runs and bold runs in turn, starting with a plain one.
 void cardParagraph(Markup& out, std::initializer_list<std::string_view> runs)

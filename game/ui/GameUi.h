@@ -54,6 +54,9 @@ public:
     virtual void showResults(WinSummary const&) = 0;
     // True while no screen (menu, pause, results, …) covers the board.
     virtual bool overlayHidden() const = 0;
+    // True while the screen shown has no backdrop of its own (the chapter list, a chapter's levels,
+    // how to play, settings): the board behind it must show its scenery alone.
+    virtual bool screenHidesBoard() const = 0;
 
     virtual void showHud(std::string const& title, std::string const& subtitle) = 0;
     virtual void updateHud(PuzzleRun const&) = 0;

@@ -1,6 +1,6 @@
 #include "game/ui/Hud.h"
 
-#include "game/core/GameController.h"
+#include "game/core/Economy.h"
 #include "game/ui/UiParts.h"
 
 #include <algorithm>
@@ -9,9 +9,16 @@ namespace lexorb {
 
 namespace {
 
+// `name` is what assistive technology announces; it holds the button's visible text, so that a
+// voice command naming what is seen finds the button.
 void toolButton(Markup& out, std::string_view id, std::string_view action, std::string_view name)
 {
     out.open("button", { { "type", "button" }, { "class", "tool" }, { "id", id }, { "data-action", action }, { "aria-label", name } });
+}
+
+std::string priceName(std::string_view what, int price)
+{
+    return std::string(what) + ", " + std::to_string(price) + " coins";
 }
 
 void priceLabel(Markup& out, int price)
@@ -37,7 +44,10 @@ std::string hudMarkup()
     out.close("div");
 
     out.open("div", { { "class", "tools left" } });
-    toolButton(out, Hud::jarId, "jar", "Bonus jar");
+    // The jar's count changes as it fills, so its name comes from its content: a hidden lead-in and
+    // the visible count ("Bonus jar, 3/10").
+    out.open("button", { { "type", "button" }, { "class", "tool" }, { "id", Hud::jarId }, { "data-action", "jar" } });
+    out.element("span", { { "class", "visually-hidden" } }, "Bonus jar, ");
     out.open("span", { { "class", "icon jar" }, { "aria-hidden", "true" } }).empty("i", { { "class", "jar-fill" }, { "id", "hud-jar-fill" } }).close("span");
     out.element("span", { { "class", "label" }, { "id", "hud-jar-label" } }, "0/" + std::to_string(Economy::jarSize));
     out.close("button");
@@ -48,11 +58,11 @@ std::string hudMarkup()
     out.close("div");
 
     out.open("div", { { "class", "tools right" } });
-    toolButton(out, "hud-hint-word", "hint-word", "Show a word");
+    toolButton(out, "hud-hint-word", "hint-word", priceName("Show a word", Economy::wordHintPrice));
     out.element("span", { { "class", "icon word" }, { "aria-hidden", "true" } }, "W");
     priceLabel(out, Economy::wordHintPrice);
     out.close("button");
-    toolButton(out, "hud-hint", "hint", "Show a letter");
+    toolButton(out, "hud-hint", "hint", priceName("Show a letter", Economy::letterHintPrice));
     out.open("span", { { "class", "icon bulb" }, { "aria-hidden", "true" } }).empty("i", { { "class", "glass" } }).empty("i", { { "class", "base" } }).close("span");
     priceLabel(out, Economy::letterHintPrice);
     out.close("button");

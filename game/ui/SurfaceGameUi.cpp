@@ -55,9 +55,12 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     surface.setClass(screenLayerId, dialogBackdrop, style == LayerStyle::Dialog ? ClassState::On : ClassState::Off);
     surface.setClass(screenLayerId, "hidden", ClassState::Off);
     surface.scrollToTop(screenLayerId);
-    // Keyboard and screen-reader users start at the new screen, not on a button that is gone.
+    // Keyboard and screen-reader users start at the new screen, not on a button that is gone, and
+    // stay in it: the HUD behind a dialog must not be reachable.
+    surface.trapFocus(screenLayerId);
     surface.focus(screenLayerId);
     m_screen = screen;
+    m_style = style;
 }
 
 void SurfaceGameUi::close()
@@ -65,6 +68,7 @@ void SurfaceGameUi::close()
     UiSurface& surface = m_services.surface;
     surface.setClass(screenLayerId, "hidden", ClassState::On);
     surface.setHtml(screenLayerId, "");
+    surface.releaseFocus(screenLayerId);
     m_screen = Screen::None;
 }
 

@@ -41,6 +41,7 @@ public:
     void showMenu(std::string const& continueText) override;
     void showResults(WinSummary const&) override;
     bool overlayHidden() const override { return m_screen == Screen::None; }
+    bool screenHidesBoard() const override { return m_screen != Screen::None && m_style == LayerStyle::None; }
     void showHud(std::string const& title, std::string const& subtitle) override;
     void updateHud(PuzzleRun const&) override;
     void toast(std::string const& text) override { m_toasts.show(text); }
@@ -77,6 +78,7 @@ private:
     Hud m_hud;
     Toasts m_toasts;
     Screen m_screen { Screen::None };
+    LayerStyle m_style { LayerStyle::None };
     bool m_resetArmed { false };
 };
 

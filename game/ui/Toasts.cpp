@@ -12,11 +12,6 @@ Toasts::Toasts(UiSurface& surface, Timers& timers)
 {
 }
 
-Toasts::~Toasts()
-{
-    *m_alive = false;
-}
-
 void Toasts::show(std::string const& text)
 {
     while (m_live.size() >= static_cast<std::size_t>(most)) {
@@ -29,15 +24,11 @@ void Toasts::show(std::string const& text)
     m_surface.appendHtml(layerId, out.html());
     m_live.push_back(id);
 
-    std::weak_ptr<bool> alive = m_alive;
-    m_timers.after(leaveAfterMs, [this, alive, id] {
-        if (alive.lock() && std::find(m_live.begin(), m_live.end(), id) != m_live.end())
+    m_timers.after(leaveAfterMs, m_guard.bind([this, id] {
+        if (std::find(m_live.begin(), m_live.end(), id) != m_live.end())
             m_surface.setClass(id, "leaving", ClassState::On);
-    });
-    m_timers.after(removeAfterMs, [this, alive, id] {
-        if (alive.lock())
-            removeToast(id);
-    });
+    }));
+    m_timers.after(removeAfterMs, m_guard.bind([this, id] { removeToast(id); }));
 }
 
 void Toasts::removeToast(std::string const& id)

@@ -2,6 +2,7 @@
 // the oldest out at once. Their texts are always plain text.
 #pragma once
 
+#include "platform/LifetimeGuard.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 
@@ -19,7 +20,6 @@ public:
     static constexpr int removeAfterMs = 2300;   // the fade (0.4 s) is over
 
     Toasts(UiSurface&, Timers&);
-    ~Toasts();
 
     void show(std::string const& text);
     // The ids of the toasts in the page, oldest first.
@@ -32,8 +32,8 @@ private:
     Timers& m_timers;
     std::deque<std::string> m_live;
     int m_made { 0 };
-    // Cleared on destruction, so the timers of toasts still showing find nobody home.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+    // The timers of toasts still showing when the toasts are gone find nobody home.
+    LifetimeGuard m_guard;
 };
 
 }

@@ -177,10 +177,10 @@ void WebPlatform::setBackingStoreSize(int width, int height) { lexorb_setBacking
 void WebPlatform::capturePointer(int pointerId) { lexorb_capturePointer(pointerId); }
 std::string WebPlatform::pageQuery() const { return adopt(lexorb_pageQuery()); }
 
-void WebPlatform::listen(GameController& controller, SoundEngine& sound)
+void WebPlatform::listen(GameInput& input, std::function<void()> gestureStarted)
 {
-    m_controller = &controller;
-    m_sound = &sound;
+    m_input = &input;
+    m_gestureStarted = std::move(gestureStarted);
     lexorb_listen();
 }
 
@@ -211,44 +211,40 @@ EMSCRIPTEN_KEEPALIVE void lexorb_frameArrived(double time)
         platform->frameArrived(time);
 }
 
-EMSCRIPTEN_KEEPALIVE void lexorb_pointer(int kind, double x, double y, int pointerId)
+// `phase` follows PointerPhase: 0 down, 1 move, 2 up, 3 cancel.
+EMSCRIPTEN_KEEPALIVE void lexorb_pointer(int phase, double x, double y, int pointerId)
 {
+    using lexorb::PointerPhase;
     auto* platform = WebPlatform::instance();
-    if (!platform || !platform->controller())
+    if (!platform || !platform->input() || phase < 0 || phase > static_cast<int>(PointerPhase::Cancel))
         return;
-    auto& controller = *platform->controller();
-    switch (kind) {
-    case 0: controller.pointerDown(x, y, pointerId); break;
-    case 1: controller.pointerMove(x, y); break;
-    case 2: controller.pointerUp(); break;
-    default: controller.pointerCancel(); break;
-    }
+    platform->input()->pointer(static_cast<PointerPhase>(phase), x, y, pointerId);
 }
 
 EMSCRIPTEN_KEEPALIVE int lexorb_key(char const* name)
 {
     auto* platform = WebPlatform::instance();
-    if (!platform || !platform->controller())
+    if (!platform || !platform->input())
         return 0;
-    return platform->controller()->keyDown(name ? name : "") == lexorb::KeyOutcome::Suppressed;
+    return platform->input()->key(name ? name : "") == lexorb::KeyOutcome::Suppressed;
 }
 
-EMSCRIPTEN_KEEPALIVE void lexorb_unlockAudio()
+EMSCRIPTEN_KEEPALIVE void lexorb_gestureStarted()
 {
-    if (auto* platform = WebPlatform::instance(); platform && platform->sound())
-        platform->sound()->unlock();
+    if (auto* platform = WebPlatform::instance())
+        platform->gestureStarted();
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_resized()
 {
-    if (auto* platform = WebPlatform::instance(); platform && platform->controller())
-        platform->controller()->resize();
+    if (auto* platform = WebPlatform::instance(); platform && platform->input())
+        platform->input()->resized();
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_hidden()
 {
-    if (auto* platform = WebPlatform::instance(); platform && platform->controller())
-        platform->controller()->pageHidden();
+    if (auto* platform = WebPlatform::instance(); platform && platform->input())
+        platform->input()->visibilityChanged(lexorb::Visibility::Hidden);
 }
 
 }

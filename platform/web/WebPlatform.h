@@ -2,12 +2,12 @@
 // their state is one WebPlatform object, reached from the browser's callbacks through one pointer.
 //
 // [X] KeyValueStore (localStorage)  [X] AssetSource (fetch)  [X] Timers  [X] FrameScheduler
-// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into the GameController
+// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into a GameInput
 #pragma once
 
-#include "game/core/GameController.h"
 #include "platform/AssetSource.h"
 #include "platform/FrameScheduler.h"
+#include "platform/GameInput.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyValueStore.h"
 #include "platform/RandomSource.h"
@@ -53,19 +53,20 @@ public:
     void capturePointer(int pointerId) override;
     std::string pageQuery() const override;
 
-    // Starts listening for input; events go to `controller` from then on, and every gesture first
-    // unlocks `sound`.
-    void listen(GameController& controller, SoundEngine& sound);
+    // Starts listening for input; events go to `input` from then on. `gestureStarted` runs first on
+    // every press, key and touch release anywhere in the page (audio may only start inside one).
+    void listen(GameInput& input, std::function<void()> gestureStarted);
 
     // Called from the browser (see the extern "C" entry points).
     void textArrived(int requestId, Result<std::string> text);
     void timerFired(int timerId);
     void frameArrived(double time);
-    GameController* controller() { return m_controller; }
-    // What the debug hooks show as the board view; the page entry knows the board's real type.
-    void setViewDescriber(std::function<std::string()> describe) { m_describeView = std::move(describe); }
-    std::string describeView() const { return m_describeView ? m_describeView() : "null"; }
-    SoundEngine* sound() { return m_sound; }
+    GameInput* input() { return m_input; }
+    void gestureStarted()
+    {
+        if (m_gestureStarted)
+            m_gestureStarted();
+    }
 
     static WebPlatform* instance();
 
@@ -79,9 +80,8 @@ private:
     std::map<int, Timer> m_timers;
     std::vector<std::function<void(double)>> m_frameCallbacks;
     bool m_frameRequested { false };
-    GameController* m_controller { nullptr };
-    SoundEngine* m_sound { nullptr };
-    std::function<std::string()> m_describeView;
+    GameInput* m_input { nullptr };
+    std::function<void()> m_gestureStarted;
 };
 
 }

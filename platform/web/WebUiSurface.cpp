@@ -13,6 +13,8 @@ void lexorb_uiSetVariable(char const* id, char const* name, char const* value);
 int lexorb_uiRect(char const* id, double* out);
 void lexorb_uiScrollToTop(char const* id);
 void lexorb_uiFocus(char const* id);
+void lexorb_uiTrapFocus(char const* id);
+void lexorb_uiReleaseFocus(char const* id);
 char* lexorb_uiFormatCount(double value);
 void lexorb_uiListen(char const* id, void* owner, int layer);
 }
@@ -51,6 +53,8 @@ std::optional<Rect> WebUiSurface::rect(std::string_view id) const
 
 void WebUiSurface::scrollToTop(std::string_view id) { lexorb_uiScrollToTop(c(id).c_str()); }
 void WebUiSurface::focus(std::string_view id) { lexorb_uiFocus(c(id).c_str()); }
+void WebUiSurface::trapFocus(std::string_view id) { lexorb_uiTrapFocus(c(id).c_str()); }
+void WebUiSurface::releaseFocus(std::string_view id) { lexorb_uiReleaseFocus(c(id).c_str()); }
 
 std::string WebUiSurface::formatCount(std::int64_t value) const
 {

@@ -1,7 +1,7 @@
 // WebUiSurface: the UiSurface of the page, over the DOM calls of ui.js. Presses come back through
 // lexorb_uiPressed with this object's address, which ui.js holds and returns untouched.
 //
-// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus
+// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses                          [X] locale number grouping (Intl)
 #pragma once
 
@@ -23,6 +23,8 @@ public:
     std::optional<Rect> rect(std::string_view id) const override;
     void scrollToTop(std::string_view id) override;
     void focus(std::string_view id) override;
+    void trapFocus(std::string_view id) override;
+    void releaseFocus(std::string_view id) override;
     std::string formatCount(std::int64_t) const override;
     void onPress(std::string_view layerId, PressHandler) override;
 

@@ -3,7 +3,7 @@
 // an exception escaping into the game would stop it.
 //
 // [X] localStorage  [X] fetch  [X] timers  [X] display frames  [X] pointer, keys, resize, visibility
-// [X] debug hooks   [ ] canvas and audio (their own libraries)
+// [ ] canvas, audio, UI layers (their own libraries); the debug hooks belong to the page (page/)
 
 mergeInto(LibraryManager.library, {
   $lexorbWeb: {
@@ -140,7 +140,7 @@ mergeInto(LibraryManager.library, {
     };
     // Audio may start only inside a gesture: every press, key and touch release anywhere opens it
     // first, before the game's own handlers, without stopping the event.
-    var unlock = function () { _lexorb_unlockAudio(); };
+    var unlock = function () { _lexorb_gestureStarted(); };
     window.addEventListener('pointerdown', unlock, true);
     window.addEventListener('keydown', unlock, true);
     window.addEventListener('touchend', unlock, true);
@@ -149,6 +149,8 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('pointerup', pointer(2));
     canvas.addEventListener('pointercancel', pointer(3));
     window.addEventListener('keydown', function (event) {
+      // Shortcuts (reload, copy, the browser's own) are the platform's, never a typed letter.
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
       var name = lexorbWeb.cString(event.key || '');
       var suppress = _lexorb_key(name);
       _free(name);
@@ -167,61 +169,4 @@ mergeInto(LibraryManager.library, {
     return lexorbWeb.cString(new URL('@WORDS_FILE@', import.meta.url).href);
   },
 
-  $lexorbDebug: {
-    ready: null,
-    resolve: null,
-    readyPromise: function () {
-      if (!lexorbDebug.ready)
-        lexorbDebug.ready = new Promise(function (resolve) { lexorbDebug.resolve = resolve; });
-      return lexorbDebug.ready;
-    },
-  },
-
-  lexorb_resolveDictReady__deps: ['$lexorbDebug'],
-  lexorb_resolveDictReady: function () {
-    lexorbDebug.readyPromise();
-    lexorbDebug.resolve();
-  },
-
-  // Publishes the debug hooks as globalThis.lexorb for automation: reads give fresh plain objects,
-  // calls go straight to the controller.
-  lexorb_publishDebugHooks__deps: ['$lexorbWeb', '$lexorbDebug', 'malloc', 'free'],
-  lexorb_publishDebugHooks: function () {
-    var json = function (pointer) {
-      if (!pointer) return null;
-      var text = UTF8ToString(pointer);
-      _free(pointer);
-      return JSON.parse(text);
-    };
-    var withText = function (value, call) {
-      var pointer = lexorbWeb.cString(value === undefined || value === null ? '' : String(value));
-      try { return call(pointer); } finally { _free(pointer); }
-    };
-    var hooks = {};
-    Object.defineProperties(hooks, {
-      run: { enumerable: true, get: function () { return json(_lexorb_debugRun()); } },
-      ended: { enumerable: true, get: function () { return !!_lexorb_debugEnded(); } },
-      view: { enumerable: true, get: function () { return json(_lexorb_debugView()); } },
-      ui: { enumerable: true, get: function () { return json(_lexorb_debugUi()); } },
-      save: { enumerable: true, get: function () { return json(_lexorb_debugSave()); } },
-    });
-    hooks.start = function (level, key, resuming) {
-      return withText(key, function (pointer) { return !!_lexorb_debugStart(level | 0, pointer, resuming ? 1 : 0); });
-    };
-    hooks.submit = function () { _lexorb_debugSubmit(); };
-    hooks.after = function () { _lexorb_debugAfter(); };
-    hooks.storeRun = function () { _lexorb_debugStoreRun(); };
-    hooks.botSolve = function () { return _lexorb_debugBotSolve(); };
-    hooks.LEVELS = json(_lexorb_debugLevels());
-    hooks.dailyPuzzle = function (key) { return withText(key, function (pointer) { return json(_lexorb_debugDailyPuzzle(pointer)); }); };
-    hooks.dayKey = function () { return json(_lexorb_debugDayKey()); };
-    hooks.dictReady = lexorbDebug.readyPromise();
-    hooks.hasDictionary = function () { return !!_lexorb_debugHasDictionary(); };
-    hooks.pathFor = function (word) { return withText(word, function (pointer) { return json(_lexorb_debugPathFor(pointer)); }); };
-    globalThis.lexorb = hooks;
-    // Beside the hooks, for checking the synthesiser: plays one effect by name ("letter", 9).
-    globalThis.lexorbSound = {
-      play: function (name, index) { return withText(name, function (pointer) { return !!_lexorb_debugPlaySound(pointer, index | 0); }); },
-    };
-  },
 });

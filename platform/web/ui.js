@@ -2,7 +2,7 @@
 // are named by id; markup comes from the game, already escaped; presses reach the game through one
 // delegated listener a layer. Linked with --js-library.
 //
-// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus
+// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses with the click count     [X] locale number grouping
 
 mergeInto(LibraryManager.library, {
@@ -10,6 +10,14 @@ mergeInto(LibraryManager.library, {
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
     byId: function (pointer) { return document.getElementById(lexorbUi.text(pointer)); },
     numberFormat: null,
+    // Element id -> the trap's state: the element that had the focus before, and the key listener.
+    traps: {},
+    focusable: function (root) {
+      var selector = 'button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])';
+      return Array.prototype.filter.call(root.querySelectorAll(selector), function (element) {
+        return !element.disabled && element.getClientRects().length > 0;
+      });
+    },
   },
 
   lexorb_uiSetHtml__deps: ['$lexorbUi'],
@@ -73,6 +81,44 @@ mergeInto(LibraryManager.library, {
   lexorb_uiFocus: function (idPointer) {
     var element = lexorbUi.byId(idPointer);
     try { if (element) element.focus({ preventScroll: true }); } catch (e) { /* not focusable: nothing to do */ }
+  },
+
+  // Tab and Shift+Tab wrap around inside the element, so the focus never reaches the controls behind a
+  // modal screen; a focus that lies outside it (the page's body, say) is brought in by the first Tab.
+  lexorb_uiTrapFocus__deps: ['$lexorbUi'],
+  lexorb_uiTrapFocus: function (idPointer) {
+    var id = lexorbUi.text(idPointer);
+    var element = document.getElementById(id);
+    if (!element || lexorbUi.traps[id]) return;
+    var before = document.activeElement;
+    var onKey = function (event) {
+      if (event.key !== 'Tab' || event.defaultPrevented) return;
+      var controls = lexorbUi.focusable(element);
+      if (controls.length === 0) { event.preventDefault(); return; }
+      var first = controls[0];
+      var last = controls[controls.length - 1];
+      // The layer itself holds the focus right after it opens: the next Tab goes to its first control.
+      var inside = document.activeElement !== element && element.contains(document.activeElement);
+      if (!inside || (event.shiftKey && document.activeElement === first) || (!event.shiftKey && document.activeElement === last)) {
+        event.preventDefault();
+        (event.shiftKey ? last : first).focus();
+      }
+    };
+    document.addEventListener('keydown', onKey, true);
+    lexorbUi.traps[id] = { before: before && before !== document.body && !element.contains(before) ? before : null, onKey: onKey };
+  },
+
+  lexorb_uiReleaseFocus__deps: ['$lexorbUi'],
+  lexorb_uiReleaseFocus: function (idPointer) {
+    var id = lexorbUi.text(idPointer);
+    var trap = lexorbUi.traps[id];
+    if (!trap) return;
+    delete lexorbUi.traps[id];
+    document.removeEventListener('keydown', trap.onKey, true);
+    var before = trap.before;
+    try {
+      if (before && before.isConnected && before.getClientRects().length > 0) before.focus({ preventScroll: true });
+    } catch (e) { /* the old control cannot take the focus: it stays where it is */ }
   },
 
   // The locale's way of writing a whole number, as a fresh C string the caller frees.

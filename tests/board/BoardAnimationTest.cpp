@@ -1,6 +1,7 @@
 // Timing of the board's animations: pop-ins, flashes, the bubble's shake and acknowledgement, the
 // shuffle pulse and bonus-word flights.
 #include "game/board/BoardAnimation.h"
+#include "tests/support/Cells.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 
 namespace lexorb {
 namespace {
+
+using testing::cell;
+using testing::cells;
 
 // Runs the clock on in frame-sized steps, as the frame loop does.
 void runFor(BoardAnimation& animation, double seconds, double step = 0.01)
@@ -21,15 +25,15 @@ TEST(BoardAnimation, PopInDelaysFollowThePositionInTheWord)
 {
     BoardAnimation animation;
     animation.advanceClock(2);
-    animation.cellShown("1,0");   // popped earlier, through a crossing word
+    animation.cellShown(cell("1,0"));   // popped earlier, through a crossing word
     animation.advanceClock(0.5);
-    animation.wordFound({ "0,0", "1,0", "2,0", "3,0" }, "word", "#fff");
+    animation.wordFound(cells({ "0,0", "1,0", "2,0", "3,0" }), "word", "#fff");
 
     auto const& starts = animation.cellT();
-    EXPECT_DOUBLE_EQ(starts.at("0,0"), 2.5);
-    EXPECT_DOUBLE_EQ(starts.at("1,0"), 2);   // keeps its start: no second pop
-    EXPECT_DOUBLE_EQ(starts.at("2,0"), 2.5 + 0.14);
-    EXPECT_DOUBLE_EQ(starts.at("3,0"), 2.5 + 0.21);
+    EXPECT_DOUBLE_EQ(starts.at(cell("0,0")), 2.5);
+    EXPECT_DOUBLE_EQ(starts.at(cell("1,0")), 2);   // keeps its start: no second pop
+    EXPECT_DOUBLE_EQ(starts.at(cell("2,0")), 2.5 + 0.14);
+    EXPECT_DOUBLE_EQ(starts.at(cell("3,0")), 2.5 + 0.21);
     EXPECT_EQ(animation.okWord(), "word");
     EXPECT_DOUBLE_EQ(animation.okT(), 0.6);
 }
@@ -37,21 +41,21 @@ TEST(BoardAnimation, PopInDelaysFollowThePositionInTheWord)
 TEST(BoardAnimation, CellShownRestartsAPop)
 {
     BoardAnimation animation;
-    animation.wordFound({ "0,0", "1,0" }, "", "#fff");
+    animation.wordFound(cells({ "0,0", "1,0" }), "", "#fff");
     animation.advanceClock(1);
-    animation.cellShown("1,0");
-    EXPECT_DOUBLE_EQ(animation.cellT().at("1,0"), 1);
-    EXPECT_DOUBLE_EQ(animation.tileScale("1,0"), 0.6);
+    animation.cellShown(cell("1,0"));
+    EXPECT_DOUBLE_EQ(animation.cellT().at(cell("1,0")), 1);
+    EXPECT_DOUBLE_EQ(animation.tileScale(cell("1,0")), 0.6);
 }
 
 TEST(BoardAnimation, APoppingTileWaitsGrowsOvershootsAndSettles)
 {
     BoardAnimation animation;
-    animation.wordFound({ "0,0", "1,0" }, "", "#fff");   // "1,0" starts at 0.07
+    animation.wordFound(cells({ "0,0", "1,0" }), "", "#fff");   // "1,0" starts at 0.07
 
-    EXPECT_FALSE(animation.waiting("0,0"));
-    EXPECT_TRUE(animation.waiting("1,0"));
-    EXPECT_FALSE(animation.waiting("5,5"));
+    EXPECT_FALSE(animation.waiting(cell("0,0")));
+    EXPECT_TRUE(animation.waiting(cell("1,0")));
+    EXPECT_FALSE(animation.waiting(cell("5,5")));
     struct ScaleAt {
         double time;
         double scale;
@@ -64,24 +68,24 @@ TEST(BoardAnimation, APoppingTileWaitsGrowsOvershootsAndSettles)
     for (auto [time, scale] : frames) {
         BoardAnimation at = animation;
         at.advanceClock(time);
-        EXPECT_NEAR(at.tileScale("0,0"), scale, 1e-9) << "at " << time;
+        EXPECT_NEAR(at.tileScale(cell("0,0")), scale, 1e-9) << "at " << time;
     }
     animation.advanceClock(0.07);
-    EXPECT_FALSE(animation.waiting("1,0"));
-    EXPECT_DOUBLE_EQ(animation.tileScale("7,7"), 1);   // never popped: full size
+    EXPECT_FALSE(animation.waiting(cell("1,0")));
+    EXPECT_DOUBLE_EQ(animation.tileScale(cell("7,7")), 1);   // never popped: full size
 }
 
 TEST(BoardAnimation, TilesMoveUntilTheLastPopAndFlashAreOver)
 {
     BoardAnimation animation;
     EXPECT_FALSE(animation.tilesMoving());
-    animation.wordFound({ "0,0", "1,0", "2,0" }, "", "#fff");   // last start 0.14
+    animation.wordFound(cells({ "0,0", "1,0", "2,0" }), "", "#fff");   // last start 0.14
     animation.advanceClock(0.43);
     EXPECT_TRUE(animation.tilesMoving());
     animation.advanceClock(0.02);
     EXPECT_FALSE(animation.tilesMoving());
 
-    animation.again({ "0,0" });
+    animation.again(cells({ "0,0" }));
     animation.advanceClock(0.59);
     EXPECT_TRUE(animation.tilesMoving());
     animation.advanceClock(0.02);
@@ -92,13 +96,13 @@ TEST(BoardAnimation, FlashFadesLinearlyOverSixTenths)
 {
     BoardAnimation animation;
     animation.advanceClock(3);
-    animation.again({ "2,1" });
-    EXPECT_DOUBLE_EQ(animation.flashAmount("2,1"), 1);
+    animation.again(cells({ "2,1" }));
+    EXPECT_DOUBLE_EQ(animation.flashAmount(cell("2,1")), 1);
     animation.advanceClock(0.3);
-    EXPECT_NEAR(animation.flashAmount("2,1"), 0.5, 1e-9);
+    EXPECT_NEAR(animation.flashAmount(cell("2,1")), 0.5, 1e-9);
     animation.advanceClock(0.4);
-    EXPECT_DOUBLE_EQ(animation.flashAmount("2,1"), 0);
-    EXPECT_DOUBLE_EQ(animation.flashAmount("0,0"), 0);
+    EXPECT_DOUBLE_EQ(animation.flashAmount(cell("2,1")), 0);
+    EXPECT_DOUBLE_EQ(animation.flashAmount(cell("0,0")), 0);
 }
 
 TEST(BoardAnimation, ShakeSwaysForFourTenthsAndTakesPrecedence)
@@ -188,8 +192,8 @@ TEST(BoardAnimation, FlightsAreDroppedOnceTheyHaveLanded)
 TEST(BoardAnimation, ANewRunForgetsTilesAndFlightsButNotTheBubbleOrSpin)
 {
     BoardAnimation animation;
-    animation.wordFound({ "0,0" }, "ear", "#fff");
-    animation.again({ "0,0" });
+    animation.wordFound(cells({ "0,0" }), "ear", "#fff");
+    animation.again(cells({ "0,0" }));
     animation.addFloater({ "EAR" });
     animation.nope("xyz");
     animation.setSpin(0.5);

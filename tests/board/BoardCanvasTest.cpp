@@ -65,10 +65,10 @@ TEST_F(BoardCanvasTest, WordJoinsThePathsLetters)
     Dictionary none;
     PuzzleRun top(levelOne, none);
     board.setRun(&top, meadow);
-    board.path() = { 2, 0 };
+    board.setPath({ 2, 0 });
     EXPECT_EQ(board.word(), "pt");
     board.setRun(nullptr, meadow);
-    board.path() = { 2, 0 };
+    board.setPath({ 2, 0 });
     EXPECT_EQ(board.word(), "");
 }
 
@@ -80,14 +80,14 @@ TEST_F(BoardCanvasTest, AShuffleKeepsTheDiscsAndMovesTheLetters)
     EXPECT_EQ(board.geometry().pos, before);
     Point onSecond = board.letterPos(1);
     ASSERT_EQ(board.letterAt(onSecond.x, onSecond.y, 1), 1);
-    board.path() = { 1 };
+    board.setPath({ 1 });
     EXPECT_EQ(board.word(), "r");
 }
 
 TEST_F(BoardCanvasTest, SetRunLaysOutTheNewGridAndForgetsTheOldOnesAnimations)
 {
-    board.path() = { 0, 1 };
-    board.cellShown("2,1");
+    board.setPath({ 0, 1 });
+    board.cellShown(Cell { 2, 1 });
     board.bonus("ear");
     board.nope("lea");
     Dictionary none;
@@ -105,13 +105,13 @@ TEST_F(BoardCanvasTest, SetRunLaysOutTheNewGridAndForgetsTheOldOnesAnimations)
 
 TEST_F(BoardCanvasTest, WordFoundAcknowledgesWhateverThePathSpells)
 {
-    board.path() = { 1, 0, 2 };
+    board.setPath({ 1, 0, 2 });
     board.wordFound(run.slots()[1].cells);
     EXPECT_EQ(board.animation().okWord(), "ear");
     EXPECT_EQ(board.animation().okColor(), "#fff");
     EXPECT_DOUBLE_EQ(board.animation().okT(), 0.6);
 
-    board.path().clear();   // a hint completed the word: nothing to say
+    board.setPath({});   // a hint completed the word: nothing to say
     board.wordFound(run.slots()[3].cells, "#abcdef");
     EXPECT_EQ(board.animation().okWord(), "");
     EXPECT_EQ(board.animation().okColor(), "#abcdef");
@@ -167,6 +167,32 @@ TEST_F(BoardCanvasTest, TheSteadyStateCopiesTheLayerAndDrawsOnlyTheWheel)
     EXPECT_EQ(context.count("font 700 47px Fredoka, sans-serif"), 1u);
 }
 
+// Under a screen with no backdrop the board shows the scenery alone (no disc, tiles, letters or path),
+// its animations stand still, and the puzzle returns exactly as it was left.
+TEST_F(BoardCanvasTest, AHiddenRunLeavesTheSceneryAlone)
+{
+    run.reveal(run.slots()[0]);
+    board.wordFound(run.slots()[0].cells);
+    board.setPath({ 0, 1 });
+    frame();
+    double clock = board.animation().time();
+    board.setRunHidden(true);
+    frame();
+    frame();
+    EXPECT_EQ(context.count("fillText"), 0u);
+    EXPECT_EQ(context.count("lineTo"), 0u);
+    EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }));
+    EXPECT_EQ(background().count("arc 550 630 150"), 0u) << "no wheel disc in the scenery";
+    EXPECT_DOUBLE_EQ(board.animation().time(), clock);
+    EXPECT_EQ(board.path(), (std::vector<int> { 0, 1 }));
+
+    board.setRunHidden(false);
+    frame();
+    EXPECT_EQ(context.count("fillText A 550 536.5"), 1u);
+    EXPECT_DOUBLE_EQ(board.animation().time(), clock + 0.016);
+    EXPECT_GE(background().count("arc 550 630 150"), 1u) << "the disc is back";
+}
+
 struct LayerChange {
     char const* name;
     std::function<void(BoardCanvas&, PuzzleRun&, RecordingDrawingContext&, PuzzleRun& twin)> change;
@@ -190,7 +216,7 @@ TEST_F(BoardCanvasTest, TheCachesAreRedrawnExactlyWhenWhatTheyShowChanges)
         { "the pixel ratio", [](BoardCanvas& board, auto&, auto&, auto&) { board.layout(1100, 800, 1); }, true, true },
         { "another run of the same puzzle", [](BoardCanvas& board, auto&, auto&, PuzzleRun& twin) { board.setRun(&twin, meadow); }, true, false },
         { "the pointer and the path", [](BoardCanvas& board, auto&, auto&, auto&) {
-              board.path() = { 0 };
+              board.setPath({ 0 });
               board.setPointer(Point { 10, 10 }); }, false, false },
     };
     for (LayerChange const& change : changes) {
@@ -219,7 +245,7 @@ TEST_F(BoardCanvasTest, TheCachesAreRedrawnExactlyWhenWhatTheyShowChanges)
 TEST_F(BoardCanvasTest, PoppingTilesAreDrawnDirectlyOverTheBackground)
 {
     frame(0);
-    std::optional<CellKey> hinted = run.hintLetter();
+    std::optional<Cell> hinted = run.hintLetter();
     ASSERT_TRUE(hinted);
     board.cellShown(*hinted);
     frame(0);
@@ -300,12 +326,12 @@ struct BubbleCase {
 TEST_F(BoardCanvasTest, ThePreviewBubbleShowsTheSwipeTheRefusalOrTheAcknowledgement)
 {
     BubbleCase const cases[] {
-        { "a swipe", [](BoardCanvas& board) { board.path() = { 0, 2 }; }, "AR", 0, "#3a8f4a", "#ffffff" },
+        { "a swipe", [](BoardCanvas& board) { board.setPath({ 0, 2 }); }, "AR", 0, "#3a8f4a", "#ffffff" },
         { "a refusal", [](BoardCanvas& board) { board.nope("rae"); }, "RAE", 6 * std::sin(50 * 0.3), "rgba(0,0,0,.25)", "#ffb0a0" },
         { "a repeat", [](BoardCanvas& board) { board.acknowledge("ear", 0.6, "#ffe48a"); }, "EAR", 0, "rgba(0,0,0,.25)", "#ffe48a" },
         { "a swipe over a refusal", [](BoardCanvas& board) {
               board.nope("rae");
-              board.path() = { 3 }; }, "L", 0, "#3a8f4a", "#ffffff" },
+              board.setPath({ 3 }); }, "L", 0, "#3a8f4a", "#ffffff" },
     };
     for (BubbleCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,10 +366,10 @@ TEST_F(BoardCanvasTest, TheBubbleMeasuresItsTextOnlyWhenItChanges)
         frame();
         measured.push_back(context.count("measureText"));
     };
-    board.path() = { 0 };
+    board.setPath({ 0 });
     measuredFrame();
     measuredFrame();
-    board.path() = { 0, 1 };
+    board.setPath({ 0, 1 });
     measuredFrame();
     measuredFrame();
     context.fontsAvailable = false;
@@ -354,7 +380,7 @@ TEST_F(BoardCanvasTest, TheBubbleMeasuresItsTextOnlyWhenItChanges)
 
 TEST_F(BoardCanvasTest, TheSwipeLineRunsThroughThePathToThePointer)
 {
-    board.path() = { 0, 1 };
+    board.setPath({ 0, 1 });
     board.setPointer(Point { 500, 700 });
     frame();
     auto stroke = std::find(context.calls.begin(), context.calls.end(), "lineWidth 12.96");
@@ -420,8 +446,8 @@ TEST_F(BoardCanvasTest, TheBackgroundDrawsHillsAndUnderAPuzzleTheWheelDisc)
     frame();
     EXPECT_EQ(background().matching("setTransform"), (std::vector<std::string> { "setTransform 2 0 0 2 0 0" }));
     EXPECT_EQ(background().matching("globalAlpha"), (std::vector<std::string> { "globalAlpha 0.55", "globalAlpha 0.75", "globalAlpha 0.95", "globalAlpha 1" }));
-    // x = 0, 8, … 1096 on each band, between the two bottom corners.
-    EXPECT_EQ(background().count("lineTo"), 3u * (138 + 1));
+    // x = 0, 8, … 1096 and the right edge on each band, then the bottom-right corner.
+    EXPECT_EQ(background().count("lineTo"), 3u * (138 + 2));
     EXPECT_EQ(background().matching("fillStyle rgb("), (std::vector<std::string> { "fillStyle rgb(123,196,126)", "fillStyle rgb(107,183,110)", "fillStyle rgb(93,160,97)" }));
     EXPECT_EQ(background().count("arc 550 630 150 0 6.283 cw"), 1u);
 
@@ -430,6 +456,29 @@ TEST_F(BoardCanvasTest, TheBackgroundDrawsHillsAndUnderAPuzzleTheWheelDisc)
     frame();
     EXPECT_EQ(background().count("resize 2200x1600"), 1u);
     EXPECT_EQ(background().count("arc"), 0u);
+}
+
+// The ridge of every band reaches the window's right edge at its own height: a last step that stops
+// short of the edge would leave a wedge of sky between the ridge and the corner.
+TEST_F(BoardCanvasTest, TheHillsReachTheRightEdgeAtEveryWidth)
+{
+    for (double width : { 1100.0, 390.0, 361.0, 360.0 }) {
+        board.layout(width, 800, 1);
+        forgetCaches();
+        frame();
+        std::vector<std::string> lines = background().matching("lineTo");
+        ASSERT_EQ(lines.size() % 3, 0u) << width;
+        std::size_t perBand = lines.size() / 3;
+        for (std::size_t band = 0; band < 3; ++band) {
+            std::string const& edge = lines[band * perBand + perBand - 2];
+            std::string const& corner = lines[band * perBand + perBand - 1];
+            EXPECT_EQ(edge.rfind("lineTo " + number(width) + " ", 0), 0u) << width << ": " << edge;
+            EXPECT_NE(edge, "lineTo " + number(width) + " 800") << width;   // on the ridge, not at the bottom
+            EXPECT_EQ(corner, "lineTo " + number(width) + " 800") << width;
+            // No point past the edge, and none twice at it.
+            EXPECT_EQ(lines[band * perBand + perBand - 3].rfind("lineTo " + number(width) + " ", 0), std::string::npos) << width;
+        }
+    }
 }
 
 TEST_F(BoardCanvasTest, ATinySurfaceStillDrawsSomethingPositive)

@@ -150,9 +150,9 @@ TEST(BoardGeometry, NoLettersNoHit)
 TEST(BoardGeometry, CellPosIsTheSquaresTopLeftCorner)
 {
     BoardGeometry g = laidOut(1100, 800, 8, 8, 7);   // cell 43 at (378, 74)
-    EXPECT_EQ(g.cellPos("0,0"), (Point { 378, 74 }));
-    EXPECT_EQ(g.cellPos("3,2"), (Point { 378 + 3 * 43, 74 + 2 * 43 }));
-    EXPECT_EQ(g.cellPos("7,10"), (Point { 378 + 7 * 43, 74 + 10 * 43 }));
+    EXPECT_EQ(g.cellPos(Cell { 0, 0 }), (Point { 378, 74 }));
+    EXPECT_EQ(g.cellPos(Cell { 3, 2 }), (Point { 378 + 3 * 43, 74 + 2 * 43 }));
+    EXPECT_EQ(g.cellPos(Cell { 7, 10 }), (Point { 378 + 7 * 43, 74 + 10 * 43 }));
 }
 
 TEST(BoardGeometry, BackingStoreRoundsAndNeverVanishes)

@@ -77,10 +77,9 @@ TEST_F(ContentTables, EveryRowKeepsTheInvariants)
                 EXPECT_TRUE(spellable(placement.word, wheel)) << placement.word;
                 EXPECT_TRUE(s_dictionary.isWord(placement.word)) << placement.word;
                 EXPECT_TRUE(words.insert(placement.word).second) << placement.word << " twice";
-                EXPECT_TRUE(placement.dir == 0 || placement.dir == 1);
-                for (std::size_t a = 0; a < placement.word.size(); ++a) {
-                    int x = placement.x + (placement.dir == 0 ? static_cast<int>(a) : 0);
-                    int y = placement.y + (placement.dir == 0 ? 0 : static_cast<int>(a));
+                                for (std::size_t a = 0; a < placement.word.size(); ++a) {
+                    int x = placement.x + (placement.dir == Direction::Across ? static_cast<int>(a) : 0);
+                    int y = placement.y + (placement.dir == Direction::Across ? 0 : static_cast<int>(a));
                     cellsOf.back().insert({ x, y });
                     auto [cell, isNew] = grid.emplace(std::pair { x, y }, placement.word[a]);
                     EXPECT_EQ(cell->second, placement.word[a]) << "clash at " << x << "," << y;
@@ -93,7 +92,7 @@ TEST_F(ContentTables, EveryRowKeepsTheInvariants)
             EXPECT_LE(maxY, 7);
 
             Placement const& first = def.w[0];
-            EXPECT_EQ(first.dir, 0);
+            EXPECT_EQ(first.dir, Direction::Across);
             EXPECT_EQ(letterCounts(first.word), wheel) << "first word is not an anagram of l";
             for (Placement const& placement : def.w)
                 EXPECT_LE(placement.word.size(), first.word.size());
@@ -158,7 +157,7 @@ TEST_F(ContentTables, TellingRowsAreExact)
         PuzzleDef const& def = table[index];
         std::string text = std::string(def.l) + " |";
         for (auto const& p : def.w)
-            text += " " + std::string(p.word) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + (p.dir ? " down;" : " across;");
+            text += " " + std::string(p.word) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + (p.dir == Direction::Down ? " down;" : " across;");
         return text + " b " + std::to_string(def.b);
     };
     EXPECT_EQ(row(levels(), 0), "top | top 0,2 across; pot 2,2 down; opt 0,0 down; b 0");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <string>
 
 namespace lexorb {
@@ -84,6 +85,28 @@ TEST(DayKey, LocalDaysSurviveDaylightSavingChanges)
     if (char const* expected = std::getenv("LEXORB_EXPECT_UNEVEN_DAYS")) {
         EXPECT_EQ(unevenDays, std::atoi(expected)) << "TZ=" << (std::getenv("TZ") ? std::getenv("TZ") : "");
     }
+}
+
+// Days are whole days on the calendar in every build: the page's C library counts time in 32 bits and
+// would turn 2041 into 1904. Each key below is its own day's midnight and back in the zone ctest chose.
+TEST(DayKey, DaysAreExactFrom1970ToTheYear9999)
+{
+    for (std::string_view key : { "1970-01-01", "1970-01-02", "2038-01-18", "2038-01-19", "2038-01-20", "2041-01-01",
+             "2100-02-28", "2100-03-01", "2400-02-29", "5000-07-15", "9999-12-31" }) {
+        auto midnight = parseDayKey(key);
+        ASSERT_TRUE(midnight) << key;
+        EXPECT_EQ(dayKeyOf(*midnight), key);
+        EXPECT_EQ(dayKeyOf(momentFromMs(msOf(*midnight) + 12 * msPerHour)), key);
+        EXPECT_EQ(dayKeyOf(momentFromMs(msOf(*midnight) - 1)), formatDayKey(civilFromDays(daysFromCivil(*splitDayKey(key)) - 1)));
+        auto hoursFromUtcMidnight = (msOf(*midnight) - daysFromCivil(*splitDayKey(key)) * 24 * msPerHour) / msPerHour;
+        EXPECT_LE(std::abs(hoursFromUtcMidnight), 15) << key;   // no zone is further off than that
+    }
+    EXPECT_EQ(dayKeyOf(momentFromMs(2'240'611'200'000 + 12 * msPerHour)), "2041-01-01");
+    EXPECT_EQ(daySpan("2038-01-18", "2038-01-20"), 3);
+    EXPECT_EQ(daySpan("2037-12-31", "2041-01-01"), 1098);
+    EXPECT_EQ(daySpan("1970-01-01", "9999-12-31"), daysFromCivil({ 9999, 12, 31 }) + 1);
+    EXPECT_EQ(dayBefore(momentFromMs(msOf(*parseDayKey("2039-01-01")) + 6 * msPerHour)), "2038-12-31");
+    EXPECT_EQ(dayNumber("2041-01-01"), 5479);
 }
 
 TEST(DayKey, DayBeforeCrossesMonthAndYearEnds)

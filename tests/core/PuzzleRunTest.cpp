@@ -1,5 +1,6 @@
 // The rules of one puzzle: judging words, finding nested and covered words, hints, shuffle, snapshots.
 #include "game/core/PuzzleRun.h"
+#include "tests/support/Cells.h"
 #include "tests/support/ScriptedRandomSource.h"
 #include "tests/support/TellingRows.h"
 
@@ -11,6 +12,8 @@ void PrintTo(Verdict verdict, std::ostream* out) { *out << verdictName(verdict);
 
 namespace {
 
+using testing::cell;
+using testing::cells;
 using testing::levelOne;
 using testing::levelSix;
 using testing::levelThree;
@@ -29,16 +32,16 @@ TEST(PuzzleRun, BuildsSlotsAndCellsFromPlacements)
 
     EXPECT_EQ(run.letters(), "aerl");
     ASSERT_EQ(run.slots().size(), 5u);
-    EXPECT_EQ(run.slots()[0], (Slot { "real", 2, 1, 0, { "2,1", "3,1", "4,1", "5,1" } }));
-    EXPECT_EQ(run.slots()[2], (Slot { "earl", 4, 0, 1, { "4,0", "4,1", "4,2", "4,3" } }));
+    EXPECT_EQ(run.slots()[0], (Slot { "real", 2, 1, Direction::Across, cells({ "2,1", "3,1", "4,1", "5,1" }) }));
+    EXPECT_EQ(run.slots()[2], (Slot { "earl", 4, 0, Direction::Down, cells({ "4,0", "4,1", "4,2", "4,3" }) }));
     EXPECT_EQ(run.w(), 6);
     EXPECT_EQ(run.h(), 4);
     // A crossing keeps its first place in the cell order.
     ASSERT_GE(run.cells().size(), 5u);
-    EXPECT_EQ(run.cells()[0], (std::pair<CellKey, char> { "2,1", 'r' }));
-    EXPECT_EQ(run.cells()[2], (std::pair<CellKey, char> { "4,1", 'a' }));
-    EXPECT_EQ(run.letterAt("2,0"), 'a');
-    EXPECT_EQ(run.letterAt("0,1"), std::nullopt);
+    EXPECT_EQ(run.cells()[0], (std::pair<Cell, char> { cell("2,1"), 'r' }));
+    EXPECT_EQ(run.cells()[2], (std::pair<Cell, char> { cell("4,1"), 'a' }));
+    EXPECT_EQ(run.letterAt(cell("2,0")), 'a');
+    EXPECT_EQ(run.letterAt(cell("0,1")), std::nullopt);
     EXPECT_EQ(run.cells().size(), 11u);
     EXPECT_EQ(run.left(), 5);
     EXPECT_FALSE(run.won());
@@ -125,10 +128,10 @@ TEST(PuzzleRun, LetterHintsGoToTheWordClosestToCompletion)
 {
     Dictionary dictionary;
     PuzzleRun run(levelOne, dictionary);
-    std::vector<std::string> revealed;
+    std::vector<Cell> revealed;
     while (auto key = run.hintLetter())
         revealed.push_back(*key);
-    EXPECT_EQ(revealed, (std::vector<std::string> { "0,2", "1,2", "2,2", "2,3", "2,4", "0,0", "0,1" }));
+    EXPECT_EQ(revealed, cells({ "0,2", "1,2", "2,2", "2,3", "2,4", "0,0", "0,1" }));
     EXPECT_EQ(run.found().items(), (std::vector<std::string> { "top", "pot", "opt" }));
     EXPECT_TRUE(run.won());
     EXPECT_EQ(run.shown().size(), 7u);
@@ -141,9 +144,9 @@ TEST(PuzzleRun, LetterHintCanCompleteTwoWords)
     run.tryWord("top");
     run.tryWord("opt");
     // pot's cells: 2,2 shown by top, then 2,3 and 2,4.
-    EXPECT_EQ(run.hintLetter(), "2,3");
+    EXPECT_EQ(run.hintLetter(), cell("2,3"));
     EXPECT_FALSE(run.won());
-    EXPECT_EQ(run.hintLetter(), "2,4");
+    EXPECT_EQ(run.hintLetter(), cell("2,4"));
     EXPECT_TRUE(run.won());
     EXPECT_EQ(run.hintLetter(), std::nullopt);
     EXPECT_EQ(run.tryWord("pot"), Verdict::Again);
@@ -229,17 +232,30 @@ TEST(PuzzleRun, RestoreKeepsOnlyWhatBelongs)
     PuzzleRun run(levelSix, dictionary);
     run.restore({ .found = { "top", "opt", "real" },
         .bonus = { "zzz", "lear" },
-        .shown = { "0,2", "1,2", "2,2", "02,2", " 2,0", "2,0,", "9,9" } });
+        .shown = cells({ "0,2", "1,2", "2,2", "9,9" }) });
     EXPECT_EQ(run.found().items(), std::vector<std::string> { "real" });
     EXPECT_EQ(run.bonus().items(), (std::vector<std::string> { "zzz", "lear" }));   // taken unchecked
-    EXPECT_EQ(run.shown().items(), (std::vector<std::string> { "2,1", "3,1", "4,1", "5,1", "2,2" }));
+    EXPECT_EQ(run.shown().items(), cells({ "2,1", "3,1", "4,1", "5,1", "2,2" }));
+}
+
+// A cell has one key: stored runs and the debug hooks write "column,row" in plain decimals, and
+// nothing else reads back as a cell.
+TEST(Cell, KeysReadOnlyTheFormTheyAreWrittenIn)
+{
+    EXPECT_EQ(cellKey(Cell { 2, 0 }), "2,0");
+    EXPECT_EQ(cellKey(Cell { 12, 107 }), "12,107");
+    EXPECT_EQ(parseCellKey("12,107"), (Cell { 12, 107 }));
+    EXPECT_EQ(parseCellKey("0,0"), (Cell { 0, 0 }));
+    for (std::string_view bad : { "", ",", "2", "2,", ",0", "02,2", " 2,0", "2,0,", "2,0 ", "-1,0", "+1,0", "a,b", "2;0",
+             "99999999999,0" })
+        EXPECT_EQ(parseCellKey(bad), std::nullopt) << bad;
 }
 
 TEST(PuzzleRun, RestoreCompletesWordsFilledByShownCells)
 {
     Dictionary dictionary;
     PuzzleRun run(levelOne, dictionary);
-    run.restore({ .found = {}, .bonus = {}, .shown = { "0,2", "1,2", "2,2" } });
+    run.restore({ .found = {}, .bonus = {}, .shown = cells({ "0,2", "1,2", "2,2" }) });
     EXPECT_EQ(run.found().items(), std::vector<std::string> { "top" });
 }
 
@@ -256,7 +272,7 @@ TEST(BotSolve, FindsEveryWordOfATellingRow)
 TEST(BotSolve, CountsOnlyWordsFoundByTheirOwnSubmission)
 {
     // "ear" after "earl" was already completed, so it is not counted.
-    static constexpr std::array<Placement, 2> placements { { { "earl", 0, 0, 0 }, { "ear", 0, 0, 0 } } };
+    static constexpr std::array<Placement, 2> placements { { { "earl", 0, 0, Direction::Across }, { "ear", 0, 0, Direction::Across } } };
     Dictionary dictionary;
     PuzzleRun run(PuzzleDef { "earl", placements, 0 }, dictionary);
     EXPECT_EQ(botSolve(run), 1);

@@ -2,12 +2,14 @@
 // hostile stored texts, a failing store, and the progress reset.
 #include "game/core/SaveRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
+#include "platform/SplitMix64.h"
+#include "tests/support/Cells.h"
 #include "tests/support/FailingKeyValueStore.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
+#include <limits>
 #include <string>
 
 namespace lexorb {
@@ -105,8 +107,11 @@ TEST(SaveRecord, MergesStoredKeysOverTheDefaults)
         { "largest exact count", R"({"coins":9007199254740992})", [](SaveRecord& r) { r.coins = 9007199254740992; } },
         { "a daily run", R"({"run":{"daily":"2026-03-09","level":-1,"snap":{"found":[],"bonus":[],"shown":[]},"letters":"tca"}})",
             [](SaveRecord& r) { r.run = StoredRun { "2026-03-09", -1, {}, "tca" }; } },
+        { "a run with shown keys that name no cell",
+            R"({"run":{"daily":"","level":0,"snap":{"found":[],"bonus":[],"shown":["0,2","02,2"," 1,2","x"]},"letters":"top"}})",
+            [](SaveRecord& r) { r.run = StoredRun { "", 0, { {}, {}, testing::cells({ "0,2" }) }, "top" }; } },
         { "a run with extra members", R"({"run":{"note":1,"daily":"","level":0,"snap":{"found":["top"],"bonus":[],"shown":["0,2"],"x":[]},"letters":"top"}})",
-            [](SaveRecord& r) { r.run = StoredRun { "", 0, { { "top" }, {}, { "0,2" } }, "top" }; } },
+            [](SaveRecord& r) { r.run = StoredRun { "", 0, { { "top" }, {}, testing::cells({ "0,2" }) }, "top" }; } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +121,29 @@ TEST(SaveRecord, MergesStoredKeysOverTheDefaults)
         EXPECT_EQ(record, expected);
         expectRoundTrip(record);
     }
+}
+
+// Counters that code pushed past 2^53 are written at 2^53, which loads back: the loader would take a
+// bigger number for damage and give the default (all coins lost).
+TEST(SaveRecord, CountersAreWrittenWithinWhatLoadsBack)
+{
+    SaveRecord record;
+    record.coins = largestCounter + 7;
+    record.bonusTotal = largestCounter * 2;
+    record.words = std::numeric_limits<std::int64_t>::max();
+    record.hints = -3;
+    record.cleared = largestCounter;
+    record.daily.wins = largestCounter + 1;
+    record.daily.streak = largestCounter + 1;
+    record.daily.best = largestCounter + 1;
+    SaveRecord loaded = saveRecordFromText(saveRecordText(record));
+    for (std::int64_t counter : { loaded.coins, loaded.bonusTotal, loaded.words, loaded.cleared, loaded.daily.wins,
+             loaded.daily.streak, loaded.daily.best })
+        EXPECT_EQ(counter, largestCounter);
+    EXPECT_EQ(loaded.hints, 0);
+    EXPECT_EQ(addedCounter(largestCounter - 1, 5), largestCounter);
+    EXPECT_EQ(addedCounter(3, -5), 0);
+    EXPECT_EQ(addedCounter(std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()), largestCounter);
 }
 
 TEST(SaveRecord, KeepsUnknownKeysInStoredOrderAfterTheKnownOnes)
@@ -142,7 +170,7 @@ TEST(SaveRecord, KeepsUnknownKeysInStoredOrderAfterTheKnownOnes)
 TEST(SaveRecord, StoresTheRunOfLevelSixAsItWasPlayed)
 {
     SaveRecord record;
-    record.run = StoredRun { "", 5, { { "earl", "ear" }, { "lear" }, { "4,0", "4,1", "4,2", "4,3" } }, "rela" };
+    record.run = StoredRun { "", 5, { { "earl", "ear" }, { "lear" }, testing::cells({ "4,0", "4,1", "4,2", "4,3" }) }, "rela" };
     InMemoryKeyValueStore store;
     ASSERT_TRUE(writeSaveRecord(store, record));
     std::string text = storedText(store);
@@ -207,11 +235,10 @@ TEST(SaveRecord, DamagedFieldsFallBackOneByOne)
 
 std::string junk(std::size_t size)
 {
-    std::mt19937 generator(20260309);
-    std::uniform_int_distribution<int> byte(0, 255);
+    SplitMix64 generator(20260309);
     std::string text(size, '\0');
     for (auto& c : text)
-        c = static_cast<char>(byte(generator));
+        c = static_cast<char>(generator.below(256));
     return text;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/core/EmbeddedWordList.h"
-#include "game/core/GameController.h"
+#include "game/controller/GameController.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "tests/support/FailingKeyValueStore.h"
 #include "tests/support/FakeAssetSource.h"

@@ -69,6 +69,14 @@ inline std::string joined(std::vector<std::string> const& items)
     return out;
 }
 
+inline std::string joined(std::vector<Cell> const& cells)
+{
+    std::string out;
+    for (Cell cell : cells)
+        out += (out.empty() ? "" : " ") + cellKey(cell);
+    return out;
+}
+
 // Letters stand in a row: letter i at (60 + 100 i, 600), discs of radius 30.
 class RecordingBoardView final : public BoardView {
 public:
@@ -116,14 +124,32 @@ public:
                 out += run->letters()[static_cast<std::size_t>(index)];
         return out;
     }
-    std::vector<int>& path() override { return m_path; }
+    std::vector<int> const& path() const override { return m_path; }
+    void setPath(std::vector<int> path) override
+    {
+        m_path.clear();
+        for (int index : path)
+            extendPath(index);
+    }
+    void extendPath(int index) override
+    {
+        bool onWheel = run && index >= 0 && static_cast<std::size_t>(index) < run->letters().size();
+        if (onWheel && std::find(m_path.begin(), m_path.end(), index) == m_path.end())
+            m_path.push_back(index);
+    }
+    void retractPath() override
+    {
+        if (!m_path.empty())
+            m_path.pop_back();
+    }
     void setPointer(std::optional<Point> point) override { pointer = point; }
+    void setRunHidden(bool hidden) override { runHidden = hidden; }
     void setJar(Point point) override { jar = point; }
 
     void render(DrawingContext&, double step) override { steps.push_back(step); }
-    void cellShown(CellKey const& key) override { m_log.add("board cellShown " + key); }
-    void wordFound(std::vector<CellKey> const& cells, std::string const&) override { m_log.add("board wordFound " + joined(cells)); }
-    void again(std::vector<CellKey> const& cells) override { m_log.add("board again " + joined(cells)); }
+    void cellShown(Cell cell) override { m_log.add("board cellShown " + cellKey(cell)); }
+    void wordFound(std::vector<Cell> const& cells, std::string const&) override { m_log.add("board wordFound " + joined(cells)); }
+    void again(std::vector<Cell> const& cells) override { m_log.add("board again " + joined(cells)); }
     void bonus(std::string const& word) override { m_log.add("board bonus " + word); }
     void nope(std::string const& word) override { m_log.add("board nope " + word); }
     void acknowledge(std::string const& word, double seconds, std::string const& colour) override
@@ -138,6 +164,7 @@ public:
     std::optional<Point> pointer;
     Point jar;
     double spin { 0 };
+    bool runHidden { false };
     std::vector<double> steps;
 
 private:
@@ -179,6 +206,7 @@ public:
         m_log.add("ui showResults");
     }
     bool overlayHidden() const override { return screen.empty(); }
+    bool screenHidesBoard() const override { return screen == "chapters" || screen == "chapter" || screen == "how" || screen == "settings"; }
     void showHud(std::string const& title, std::string const& subtitle) override
     {
         screen.clear();

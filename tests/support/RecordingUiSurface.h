@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,16 @@ public:
     }
     void scrollToTop(std::string_view id) override { log("scrollToTop", id); }
     void focus(std::string_view id) override { log("focus", id); }
+    void trapFocus(std::string_view id) override
+    {
+        log("trapFocus", id);
+        trapped.insert(std::string(id));
+    }
+    void releaseFocus(std::string_view id) override
+    {
+        log("releaseFocus", id);
+        trapped.erase(std::string(id));
+    }
     std::string formatCount(std::int64_t value) const override
     {
         std::string digits = std::to_string(value < 0 ? -value : value);
@@ -170,6 +181,7 @@ public:
     // "setText hud-coins 120", "setClass hud hidden on", …
     std::vector<std::string> calls;
     std::map<std::string, Rect> rects;
+    std::set<std::string> trapped;   // elements whose focus trap is on
 
 private:
     void log(std::string_view what, std::string_view id, std::string_view detail = {})

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 namespace lexorb {
 namespace {
 
@@ -65,12 +68,27 @@ TEST(SurfaceGameUi, StartsWithOnlyTheSplashShowing)
     EXPECT_TRUE(ui.ui->overlayHidden());
     EXPECT_EQ(ui.surface.textOf("hud-jar-label"), "0/10");
     EXPECT_EQ(ui.surface.textOf("hud-coins"), "0");
-    for (auto const& [action, name] : std::vector<std::pair<std::string, std::string>> { { "pause", "Pause" }, { "jar", "Bonus jar" },
-             { "shuffle", "Shuffle letters" }, { "hint-word", "Show a word" }, { "hint", "Show a letter" } }) {
+}
+
+// Each HUD button's accessible name starts with what the button does and holds the text it shows, so
+// that voice control finds it by what is on screen. The jar has no fixed label: its name is its
+// content, and follows the count.
+TEST(SurfaceGameUi, HudButtonsAreNamedWithTheirVisibleText)
+{
+    Ui ui;
+    struct Case { std::string action; std::string name; std::string visible; };
+    for (auto const& [action, name, visible] : std::vector<Case> { { "pause", "Pause", "" }, { "shuffle", "Shuffle letters", "Shuffle" },
+             { "hint-word", "Show a word, 50 coins", "50" }, { "hint", "Show a letter, 20 coins", "20" } }) {
         Node* button = ui.surface.withAction(action);
         ASSERT_NE(button, nullptr) << action;
         EXPECT_EQ(button->attribute("aria-label"), name);
+        EXPECT_NE(button->textContent().find(visible), std::string::npos) << action;
+        EXPECT_NE(name.find(visible), std::string::npos) << action;
     }
+    Node* jar = ui.surface.withAction("jar");
+    ASSERT_NE(jar, nullptr);
+    EXPECT_EQ(jar->attribute("aria-label"), std::nullopt);
+    EXPECT_EQ(jar->textContent(), "Bonus jar, 0/10");
 }
 
 TEST(SurfaceGameUi, EveryButtonPlaysItsSoundThenCallsItsAction)
@@ -240,6 +258,30 @@ TEST(SurfaceGameUi, PauseLiesOverTheHudAndHasThreeWaysOut)
         EXPECT_EQ(ui.heard(), heard);
         EXPECT_EQ(ui.ui->overlayHidden(), screen.empty());
     }
+}
+
+// Every screen is modal for the keyboard while it is up, and gives the focus back when it closes; each
+// screen that follows another over the board hides whether the board behind it shows its puzzle.
+TEST(SurfaceGameUi, ScreensHoldTheKeyboardFocusUntilTheyClose)
+{
+    Ui ui;
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_TRUE(ui.surface.trapped.empty());
+    ui.surface.pressAction("pause");
+    EXPECT_EQ(ui.surface.trapped, std::set<std::string> { "screen" });
+    EXPECT_FALSE(ui.ui->screenHidesBoard());
+    ui.surface.pressAction("chapters");
+    EXPECT_EQ(ui.surface.trapped, std::set<std::string> { "screen" });
+    EXPECT_TRUE(ui.ui->screenHidesBoard());
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_TRUE(ui.surface.trapped.empty());
+    EXPECT_FALSE(ui.ui->screenHidesBoard());
+    // The focus goes back only after the layer is hidden, so it can land on what was behind it.
+    auto calls = ui.surface.calls;
+    auto hiddenAt = std::find(calls.rbegin(), calls.rend(), "setClass screen hidden on");
+    auto releasedAt = std::find(calls.rbegin(), calls.rend(), "releaseFocus screen");
+    ASSERT_NE(releasedAt, calls.rend());
+    EXPECT_LT(releasedAt, hiddenAt);
 }
 
 TEST(SurfaceGameUi, TheHudUnderAScreenTakesNoPresses)

@@ -58,8 +58,11 @@ void emitTable(std::ostringstream& out, std::string const& name, std::string con
             auto word = placement[0].get<std::string>();
             if (!isPlainWord(word))
                 throw std::runtime_error(where + ": words must be a to z");
+            int direction = placement[3].get<int>();
+            if (direction != 0 && direction != 1)
+                throw std::runtime_error(where + ": a direction is 0 (across) or 1 (down)");
             placements << "    { \"" << word << "\", " << placement[1].get<int>() << ", " << placement[2].get<int>()
-                       << ", " << placement[3].get<int>() << " },\n";
+                       << ", " << (direction == 0 ? "Direction::Across" : "Direction::Down") << " },\n";
             ++placementCount;
         }
         defs << "    { \"" << letters << "\", { " << name << "Placements + " << first << ", "

@@ -2,13 +2,16 @@
 #include "CrosswordBuilder.h"
 
 #include "GridGeometry.h"
-#include "Random.h"
+#include "platform/SplitMix64.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
+
+using lexorb::deriveSeed;
+using lexorb::SplitMix64;
 
 namespace {
 

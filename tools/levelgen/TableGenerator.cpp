@@ -2,9 +2,12 @@
 #include "TableGenerator.h"
 
 #include "LetterCounts.h"
-#include "Random.h"
+#include "platform/SplitMix64.h"
 
 #include <algorithm>
+
+using lexorb::deriveSeed;
+using lexorb::SplitMix64;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "game/core/DayKey.h"
 #include "game/core/EmbeddedWordList.h"
 #include "game/core/PuzzleRun.h"
+#include "game/core/TextCase.h"
 
 #include <iostream>
 #include <string>
@@ -20,9 +21,9 @@ void printBoard(PuzzleRun const& run)
     for (int row = 0; row < run.h(); ++row) {
         std::string line;
         for (int column = 0; column < run.w(); ++column) {
-            CellKey key = cellKey(column, row);
-            auto letter = run.letterAt(key);
-            line += !letter ? ' ' : run.isShown(key) ? static_cast<char>(*letter - 'a' + 'A') : '_';
+            Cell cell { column, row };
+            auto letter = run.letterAt(cell);
+            line += !letter ? ' ' : run.isShown(cell) ? upperLetter(*letter) : '_';
             line += ' ';
         }
         std::cout << "  " << line << '\n';

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lexorb {
 namespace {
 
@@ -580,6 +582,82 @@ TEST(GameController, PathForSpellsOnTheCurrentWheel)
     EXPECT_EQ(game.game().pathFor("pot"), (std::vector<Point> { { 260, 600 }, { 160, 600 }, { 60, 600 } }));
     EXPECT_FALSE(game.game().pathFor("toop"));
     EXPECT_FALSE(game.game().pathFor("tox"));
+}
+
+
+// A key the game acts on is Suppressed, so that the platform never also presses the focused button
+// (Enter on a focused hint button would buy a hint); keys it leaves alone keep their usual action.
+TEST(GameController, KeysTheGameActsOnNeverDoTwoThings)
+{
+    Game game;
+    game.game().play(levelSixIndex);   // "aerl"
+    struct Case { std::string key; KeyOutcome uncovered; };
+    for (auto const& [key, uncovered] : { Case { "Enter", KeyOutcome::Suppressed }, Case { "Backspace", KeyOutcome::Suppressed },
+             Case { " ", KeyOutcome::Suppressed }, Case { "e", KeyOutcome::Suppressed }, Case { "E", KeyOutcome::Suppressed },
+             Case { "z", KeyOutcome::Suppressed }, Case { "Tab", KeyOutcome::Default }, Case { "Escape", KeyOutcome::Default },
+             Case { "ArrowLeft", KeyOutcome::Default }, Case { "F5", KeyOutcome::Default }, Case { "1", KeyOutcome::Default } }) {
+        game.ui->screen.clear();
+        EXPECT_EQ(game.game().key(key), uncovered) << key;
+        game.ui->screen = "pause";
+        EXPECT_EQ(game.game().key(key), KeyOutcome::Default) << key << " under the pause screen";
+    }
+    // Enter with a typed word still submits it, and only that.
+    game.ui->screen.clear();
+    int coins = static_cast<int>(game.save().coins);
+    for (char letter : std::string("earl"))
+        game.game().key(std::string(1, letter));
+    EXPECT_EQ(game.game().key("Enter"), KeyOutcome::Suppressed);
+    EXPECT_TRUE(game.run().found().contains("earl"));
+    EXPECT_EQ(game.save().coins, coins);
+}
+
+// The chapter list, a chapter's levels, how to play and settings have no backdrop: while one of them
+// lies over a running puzzle the board shows its scenery alone, and the puzzle comes back as it was.
+TEST(GameController, ScreensWithoutABackdropHideTheRunningPuzzle)
+{
+    Game game;
+    auto hiddenUnder = [&](std::string const& screen) {
+        game.ui->screen = screen;
+        game.time.advance(16);
+        game.time.deliverFrame();
+        return game.board->runHidden;
+    };
+    EXPECT_FALSE(hiddenUnder("chapters"));   // no puzzle runs: nothing to hide
+    game.game().play(levelSixIndex);
+    game.type("earl");
+    for (std::string screen : { "chapters", "chapter", "how", "settings" })
+        EXPECT_TRUE(hiddenUnder(screen)) << screen;
+    for (std::string screen : { "", "pause", "results", "menu" })
+        EXPECT_FALSE(hiddenUnder(screen)) << screen;
+    EXPECT_TRUE(game.run().found().contains("earl"));
+    EXPECT_TRUE(game.board->run);
+}
+
+// Counters stop at 2^53, the largest the record loads back: a win that would pass it pays up to it,
+// and a restart still has it. Coins never go below 0, whatever is taken.
+TEST(GameController, CountersStayWithinWhatTheRecordLoads)
+{
+    std::int64_t const nearTheTop = largestCounter - 5;
+    Game game(R"({"coins":)" + std::to_string(nearTheTop) + R"(,"words":)" + std::to_string(largestCounter) + "}");
+    ASSERT_EQ(game.save().coins, nearTheTop);
+    game.game().play(levelOneIndex);
+    game.solve();
+    EXPECT_EQ(game.save().coins, largestCounter);   // the frontier's 10 coins, held at the top
+    EXPECT_EQ(game.save().words, largestCounter);
+    game.restart();
+    EXPECT_EQ(game.save().coins, largestCounter);
+    EXPECT_EQ(game.save().words, largestCounter);
+    EXPECT_EQ(game.save().level, 1);
+
+    struct Case { std::int64_t start; std::int64_t amount; std::int64_t after; };
+    for (auto const& [start, amount, after] : { Case { 100, -1000, 0 }, Case { 100, -100, 0 }, Case { 100, 25, 125 },
+             Case { 5, std::numeric_limits<std::int64_t>::min(), 0 }, Case { 5, std::numeric_limits<std::int64_t>::max(), largestCounter } }) {
+        game.save().coins = start;
+        game.game().addCoins(amount);
+        EXPECT_EQ(game.save().coins, after) << start << " + " << amount;
+        game.restart();
+        EXPECT_EQ(game.save().coins, after) << start << " + " << amount << " after a restart";
+    }
 }
 
 }

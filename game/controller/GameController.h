@@ -1,12 +1,14 @@
 // GameController: the game's main program. It starts everything in order, owns the SaveRecord and
 // the current PuzzleRun, turns swipes and keys into words, applies each verdict (coins, jar, sounds,
 // animations, messages), pays for hints, handles the win and keeps the run stored across restarts.
-// Board, sound, screens and the meta layer are reached only through their interfaces.
+// Board, sound, screens and the meta layer are reached only through their interfaces; the platform
+// reaches the controller only as GameInput.
 #pragma once
 
 #include "game/board/BoardView.h"
+#include "game/controller/Looks.h"
 #include "game/core/Dictionary.h"
-#include "game/core/Looks.h"
+#include "game/core/Economy.h"
 #include "game/core/PuzzleRun.h"
 #include "game/core/SaveRecord.h"
 #include "game/sound/SoundEngine.h"
@@ -16,8 +18,10 @@
 #include "platform/Clock.h"
 #include "platform/DrawingContext.h"
 #include "platform/FrameScheduler.h"
+#include "platform/GameInput.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyValueStore.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
 #include "services/PlatformServices.h"
@@ -26,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexorb {
@@ -50,23 +55,10 @@ struct GameServices {
 };
 
 enum class Resuming { No, Yes };
-enum class KeyOutcome { Default, Suppressed };   // whether the platform's own action must not run
 
-struct Economy {
-    static constexpr int letterHintPrice = 20;
-    static constexpr int wordHintPrice = 50;
-    static constexpr int jarSize = 10;
-    static constexpr int jarPayout = 30;
-    static constexpr int frontierReward = 10;
-    static constexpr int dailyReward = 50;
-    static constexpr int dailyPoints = 12;
-    static constexpr int levelPoints = 6;
-};
-
-class GameController {
+class GameController final : public GameInput {
 public:
     explicit GameController(GameServices);
-    ~GameController();
 
     // The fixed start-up: load the record, sound settings, word list, screens, meta layer, first
     // layout, the menu, the first frame and the delayed start-up errands.
@@ -96,14 +88,21 @@ public:
     // HostOptions callbacks.
     void apply(std::string const& slotId, std::optional<CosmeticItem> const& item);
     void onClose();
-    void addCoins(int amount);
+    // Adds (or, negative, takes) coins; the balance stays within 0 and the largest counter a record holds.
+    void addCoins(std::int64_t amount);
 
-    // Input from the platform, in the window's logical units.
+    // GameInput.
+    void pointer(PointerPhase, double x, double y, int pointerId) override;
+    KeyOutcome key(std::string_view name) override { return keyDown(name); }
+    void resized() override { resize(); }
+    void visibilityChanged(Visibility visibility) override;
+
+    // The same input by its kinds, in the window's logical units.
     void pointerDown(double x, double y, int pointerId);
     void pointerMove(double x, double y);
     void pointerUp();
     void pointerCancel() { pointerUp(); }
-    KeyOutcome keyDown(std::string const& key);
+    KeyOutcome keyDown(std::string_view key);
     // The document became hidden, or the page is being hidden for unloading.
     void pageHidden() { storeRun(); }
     void resize();
@@ -117,6 +116,9 @@ public:
     PuzzleRun* run() { return m_run.get(); }
     bool ended() const { return m_ended; }
     SaveRecord& save() { return m_save; }
+    // Takes a whole record in place of the current one (the debug hooks' writes), written at once; the
+    // screens keep seeing the same record object.
+    void replaceSave(SaveRecord);
     Dictionary& dictionary() { return m_dictionary; }
     GameUi* ui() { return m_ui.get(); }
     BoardView& view() { return m_services.board; }
@@ -134,7 +136,7 @@ private:
     void showBoardTheme(ChapterTheme const&);
     void showMenuBackground();
     bool decideDebugMode() const;
-    std::vector<CellKey> const& cellsOfSlot(std::string const& word) const;
+    std::vector<Cell> const& cellsOfSlot(std::string const& word) const;
     void requestFrame();
 
     GameServices m_services;
@@ -154,8 +156,8 @@ private:
     double m_ratio { 1 };
     double m_frameClock { 0 };
     bool m_debugMode { false };
-    // Cleared on destruction, so timers that fire afterwards find nobody home.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+    // Timers and frames that fire after the controller is gone find nobody home.
+    LifetimeGuard m_guard;
 };
 
 }

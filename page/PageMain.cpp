@@ -1,11 +1,11 @@
 // The page's entry: builds the platform pieces, the board, the sound engine and the controller, and
 // starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
 #include "game/board/BoardCanvas.h"
-#include "game/board/BoardDebugJson.h"
-#include "game/core/GameController.h"
+#include "game/controller/GameController.h"
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
 #include "meta/DormantMetaLayer.h"
+#include "page/DebugHooks.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebPlatform.h"
@@ -16,7 +16,6 @@
 
 extern "C" {
 char* lexorb_wordListUrl();
-void lexorb_publishDebugHooks();
 void lexorb_resolveDictReady();
 }
 
@@ -73,12 +72,10 @@ int main()
         .wordListPath = wordListUrl(),
     });
     GameController& game = *page->controller;
-    page->platform.listen(game, page->sound);
+    page->platform.listen(game, [page] { page->sound.unlock(); });
     game.startUp();
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
-    if (game.debugMode()) {
-        page->platform.setViewDescriber([page] { return boardJson(page->board).dump(); });
-        lexorb_publishDebugHooks();
-    }
+    if (game.debugMode())
+        publishDebugHooks({ .game = game, .board = page->board, .sound = page->sound });
     return 0;
 }

@@ -1,7 +1,8 @@
-#include "game/core/GameController.h"
+#include "game/controller/GameController.h"
 
 #include "game/core/Catalogue.h"
 #include "game/core/DayKey.h"
+#include "lexorb/Version.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,17 +35,12 @@ GameController::GameController(GameServices services)
 {
 }
 
-GameController::~GameController()
-{
-    *m_alive = false;
-}
-
 HostOptions GameController::hostOptions()
 {
     return {
         .game = gameId,
         .title = "lexorb",
-        .version = "0.2.4",
+        .version = gameVersion,
         .coinName = "coins",
         .slots = { { "scene", "Scenery", "scenery" }, { "letters", "Letter colors", "letter set" } },
         .addCoins = [this](int amount) { addCoins(amount); },
@@ -86,24 +82,17 @@ void GameController::startUp()
     goToMenu();
     requestFrame();
 
-    std::weak_ptr<bool> alive = m_alive;
-    m_services.timers.after(dailyGiftCheckDelay, [this, alive] {
-        if (alive.lock() && !m_run)
+    m_services.timers.after(dailyGiftCheckDelay, m_guard.bind([this] {
+        if (!m_run)
             m_services.meta.autoDaily();
-    });
+    }));
     m_services.services.registerOfflineWorker();
 
     m_debugMode = decideDebugMode();
     int fadeDelay = m_debugMode ? debugSplashFadeDelay : splashFadeDelay;
     int removeDelay = m_debugMode ? debugSplashRemoveDelay : splashRemoveDelay;
-    m_services.timers.after(fadeDelay, [this, alive] {
-        if (alive.lock())
-            m_ui->fadeSplash();
-    });
-    m_services.timers.after(removeDelay, [this, alive] {
-        if (alive.lock())
-            m_ui->removeSplash();
-    });
+    m_services.timers.after(fadeDelay, m_guard.bind([this] { m_ui->fadeSplash(); }));
+    m_services.timers.after(removeDelay, m_guard.bind([this] { m_ui->removeSplash(); }));
     m_services.services.sendDailyHello(gameId);
 }
 
@@ -147,8 +136,8 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
     m_services.board.setFace(m_looks.face());
     m_services.board.setRun(run.get(), theme);
     m_run = std::move(run);
-    for (CellKey const& key : m_run->shown())
-        m_services.board.cellShown(key);
+    for (Cell cell : m_run->shown())
+        m_services.board.cellShown(cell);
 
     if (isDaily)
         m_ui->showHud("Daily puzzle", std::to_string(m_run->slots().size()) + " words");
@@ -159,11 +148,7 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
     m_services.sound.startMusic();
 
     if (!isDaily && level == 0 && m_save.cleared == 0) {
-        std::weak_ptr<bool> alive = m_alive;
-        m_services.timers.after(firstLevelTipDelay, [this, alive] {
-            if (alive.lock())
-                m_ui->toast("Swipe across the letters to make a word.");
-        });
+        m_services.timers.after(firstLevelTipDelay, m_guard.bind([this] { m_ui->toast("Swipe across the letters to make a word."); }));
     }
     return true;
 }
@@ -268,10 +253,34 @@ void GameController::onClose()
         m_ui->showMenu(continueText());
 }
 
-void GameController::addCoins(int amount)
+void GameController::addCoins(std::int64_t amount)
 {
-    m_save.coins += amount;
+    m_save.coins = addedCounter(m_save.coins, amount);
     writeSave();
+}
+
+void GameController::replaceSave(SaveRecord record)
+{
+    m_save = std::move(record);
+    writeSave();
+    if (m_run)
+        m_ui->updateHud(*m_run);
+}
+
+void GameController::pointer(PointerPhase phase, double x, double y, int pointerId)
+{
+    switch (phase) {
+    case PointerPhase::Down: pointerDown(x, y, pointerId); break;
+    case PointerPhase::Move: pointerMove(x, y); break;
+    case PointerPhase::Up: pointerUp(); break;
+    case PointerPhase::Cancel: pointerCancel(); break;
+    }
+}
+
+void GameController::visibilityChanged(Visibility visibility)
+{
+    if (visibility == Visibility::Hidden)
+        pageHidden();
 }
 
 void GameController::resize()
@@ -289,11 +298,7 @@ void GameController::resize()
 
 void GameController::requestFrame()
 {
-    std::weak_ptr<bool> alive = m_alive;
-    m_services.frames.requestFrame([this, alive](double frameTimeMs) {
-        if (alive.lock())
-            frame(frameTimeMs);
-    });
+    m_services.frames.requestFrame(m_guard.bind([this](double frameTimeMs) { frame(frameTimeMs); }));
 }
 
 void GameController::frame(double frameTimeMs)
@@ -302,6 +307,9 @@ void GameController::frame(double frameTimeMs)
     double step = std::max(0.0, (frameTimeMs - m_frameClock) / 1000);
     m_frameClock = frameTimeMs;
     step = std::min(maxFrameStep, step);
+    // A screen without a backdrop of its own (the chapter list over a paused puzzle) must not show
+    // the puzzle through its cards.
+    m_services.board.setRunHidden(m_run && m_ui->screenHidesBoard());
     m_services.context.setTransform(m_ratio, 0, 0, m_ratio, 0, 0);
     m_services.board.render(m_services.context, step);
     requestFrame();

@@ -1,4 +1,4 @@
-#include "game/core/Looks.h"
+#include "game/controller/Looks.h"
 
 
 namespace lexorb {

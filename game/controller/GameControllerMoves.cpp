@@ -1,9 +1,10 @@
 // GameController, part two: moves — submitting words, hints, shuffle, the jar, the win — and the
 // pointer and key input that makes them.
-#include "game/core/GameController.h"
+#include "game/controller/GameController.h"
 
 #include "game/core/Catalogue.h"
 #include "game/core/DayKey.h"
+#include "game/core/TextCase.h"
 
 #include <algorithm>
 
@@ -19,19 +20,11 @@ constexpr int jarFullDelay = 700;
 constexpr int winSoundDelay = 500;
 constexpr int resultsDelay = 1300;
 
-std::string upperCased(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
-}
-
-std::vector<CellKey> const& GameController::cellsOfSlot(std::string const& word) const
+std::vector<Cell> const& GameController::cellsOfSlot(std::string const& word) const
 {
-    static std::vector<CellKey> const none;
+    static std::vector<Cell> const none;
     for (Slot const& slot : m_run->slots())
         if (slot.word == word)
             return slot.cells;
@@ -46,7 +39,7 @@ void GameController::submit()
     if (word.empty())
         return;
     applyVerdict(m_run->tryWord(word), word);
-    m_services.board.path().clear();
+    m_services.board.setPath({});
     after();
 }
 
@@ -61,7 +54,7 @@ void GameController::applyVerdict(Verdict verdict, std::string const& word)
     switch (verdict) {
     case Verdict::Word:
         m_services.board.wordFound(cellsOfSlot(word));
-        ++m_save.words;
+        m_save.words = addedCounter(m_save.words, 1);
         m_services.sound.play(SoundCue::Word);
         break;
     case Verdict::Again:
@@ -74,18 +67,15 @@ void GameController::applyVerdict(Verdict verdict, std::string const& word)
         acknowledge(word);
         m_services.sound.play(SoundCue::Bonus);
         ++m_runBonusCount;
-        ++m_save.bonusTotal;
+        m_save.bonusTotal = addedCounter(m_save.bonusTotal, 1);
         if (++m_save.jar >= Economy::jarSize) {
             m_save.jar = 0;
-            m_save.coins += Economy::jarPayout;
-            std::weak_ptr<bool> alive = m_alive;
+            m_save.coins = addedCounter(m_save.coins, Economy::jarPayout);
             // Not cancelled when the player leaves: the coins are paid, so the news still comes.
-            m_services.timers.after(jarFullDelay, [this, alive] {
-                if (!alive.lock())
-                    return;
+            m_services.timers.after(jarFullDelay, m_guard.bind([this] {
                 m_services.sound.play(SoundCue::Coin);
-                m_ui->toast("Bonus jar full! +30 coins");
-            });
+                m_ui->toast(Economy::jarFullToast());
+            }));
         }
         break;
     case Verdict::BonusAgain:
@@ -119,7 +109,7 @@ void GameController::winStep()
 {
     m_ended = true;
     m_save.run.reset();
-    ++m_save.cleared;
+    m_save.cleared = addedCounter(m_save.cleared, 1);
     bool isDaily = m_level < 0;
     m_services.meta.points(isDaily ? Economy::dailyPoints : Economy::levelPoints);
 
@@ -127,33 +117,30 @@ void GameController::winStep()
     if (isDaily && m_save.daily.last != m_dailyKey) {
         // Against the day before the moment of the win, not the day before the puzzle's key.
         std::string yesterday = dayBefore(m_services.clock.now());
-        m_save.daily.streak = m_save.daily.last == yesterday ? m_save.daily.streak + 1 : 1;
+        m_save.daily.streak = m_save.daily.last == yesterday ? addedCounter(m_save.daily.streak, 1) : 1;
         m_save.daily.best = std::max(m_save.daily.best, m_save.daily.streak);
         m_save.daily.last = m_dailyKey;
-        ++m_save.daily.wins;
+        m_save.daily.wins = addedCounter(m_save.daily.wins, 1);
         reward = Economy::dailyReward;
     } else if (!isDaily && m_level == m_save.level) {
         ++m_save.level;
         reward = Economy::frontierReward;
     }
-    m_save.coins += reward;
+    m_save.coins = addedCounter(m_save.coins, reward);
     writeSave();
 
-    std::weak_ptr<bool> alive = m_alive;
-    m_services.timers.after(winSoundDelay, [this, alive] {
-        if (!alive.lock())
-            return;
+    m_services.timers.after(winSoundDelay, m_guard.bind([this] {
         m_services.sound.stopMusic();
         m_services.sound.play(SoundCue::Win);
-    });
+    }));
     WinSummary summary { isDaily, m_level, static_cast<int>(m_run->slots().size()),
         static_cast<int>(m_run->bonus().size()), reward };
     int serial = m_runSerial;
-    m_services.timers.after(resultsDelay, [this, alive, summary, serial] {
+    m_services.timers.after(resultsDelay, m_guard.bind([this, summary, serial] {
         // The player may have moved on in the meantime; then there is nothing to show.
-        if (alive.lock() && m_run && m_runSerial == serial)
+        if (m_run && m_runSerial == serial)
             m_ui->showResults(summary);
-    });
+    }));
 }
 
 void GameController::hint()
@@ -161,7 +148,7 @@ void GameController::hint()
     if (!m_run || m_ended)
         return;
     if (m_save.coins < Economy::letterHintPrice) {
-        m_ui->toast("A letter costs 20 coins. Find bonus words to fill the jar.");
+        m_ui->toast(Economy::letterTooDearToast());
         m_services.sound.play(SoundCue::Nope);
         return;
     }
@@ -170,14 +157,14 @@ void GameController::hint()
     if (!cell)
         return;
     m_save.coins -= Economy::letterHintPrice;
-    ++m_save.hints;
+    m_save.hints = addedCounter(m_save.hints, 1);
     m_services.board.cellShown(*cell);
     m_services.sound.play(SoundCue::Hint);
     // One letter can finish several words; each counts and shows.
     for (Slot const& slot : m_run->slots()) {
         if (m_run->found().contains(slot.word) && !foundBefore.contains(slot.word)) {
             m_services.board.wordFound(slot.cells);
-            ++m_save.words;
+            m_save.words = addedCounter(m_save.words, 1);
         }
     }
     after();
@@ -188,7 +175,7 @@ void GameController::hintWord()
     if (!m_run || m_ended)
         return;
     if (m_save.coins < Economy::wordHintPrice) {
-        m_ui->toast("A word costs 50 coins. Find bonus words to fill the jar.");
+        m_ui->toast(Economy::wordTooDearToast());
         m_services.sound.play(SoundCue::Nope);
         return;
     }
@@ -196,8 +183,8 @@ void GameController::hintWord()
     if (!slot)
         return;
     m_save.coins -= Economy::wordHintPrice;
-    ++m_save.hints;
-    ++m_save.words;
+    m_save.hints = addedCounter(m_save.hints, 1);
+    m_save.words = addedCounter(m_save.words, 1);
     m_services.board.wordFound(slot->cells);
     m_services.sound.play(SoundCue::Word);
     after();
@@ -208,7 +195,7 @@ void GameController::shuffle()
     if (!m_run || m_ended)
         return;
     m_run->shuffle(m_services.random);
-    m_services.board.path().clear();
+    m_services.board.setPath({});
     m_services.board.placeLetters();
     m_services.board.setSpin(1);
     m_services.sound.play(SoundCue::Shuffle);
@@ -221,7 +208,7 @@ void GameController::jar()
         return;
     auto const& bonus = m_run->bonus().items();
     if (bonus.empty()) {
-        m_ui->toast("Find extra words for the jar. 10 words = 30 coins.");
+        m_ui->toast(Economy::emptyJarToast());
         return;
     }
     std::string list;
@@ -239,7 +226,7 @@ void GameController::pointerDown(double x, double y, int pointerId)
     if (index < 0)
         return;
     m_dragging = true;
-    m_services.board.path() = { index };
+    m_services.board.setPath({ index });
     m_services.board.setPointer(Point { x, y });
     m_services.sound.play(SoundCue::Letter, 0);
     m_services.window.capturePointer(pointerId);
@@ -253,12 +240,12 @@ void GameController::pointerMove(double x, double y)
     int index = m_services.board.letterAt(x, y, extendFactor);
     if (index < 0)
         return;
-    auto& path = m_services.board.path();
+    auto const& path = m_services.board.path();
     if (path.size() >= 2 && path[path.size() - 2] == index) {
-        path.pop_back();   // the swipe went back
+        m_services.board.retractPath();   // the swipe went back
         m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
     } else if (std::find(path.begin(), path.end(), index) == path.end()) {
-        path.push_back(index);
+        m_services.board.extendPath(index);
         m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
     }
 }
@@ -273,38 +260,36 @@ void GameController::pointerUp()
         submit();
 }
 
-KeyOutcome GameController::keyDown(std::string const& keyName)
+KeyOutcome GameController::keyDown(std::string_view keyName)
 {
     if (!m_run || m_ended || !m_ui->overlayHidden())
         return KeyOutcome::Default;
-    std::string key = keyName;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-
-    auto& path = m_services.board.path();
+    // Every key handled here is Suppressed: Enter must submit the word and only that, never also
+    // press whichever HUD button holds the focus (a hint would be bought).
+    std::string key = lowerCased(keyName);
+    auto const& path = m_services.board.path();
     if (key == "enter") {
         submit();
     } else if (key == "backspace") {
-        if (!path.empty())
-            path.pop_back();
+        m_services.board.retractPath();
     } else if (key == " ") {
         m_ui->pressShuffle();
-        return KeyOutcome::Suppressed;
     } else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
         // Typed paths have no adjacency rule: the first unused copy of the letter is taken.
         std::string const& letters = m_run->letters();
         for (std::size_t index = 0; index < letters.size(); ++index) {
             bool used = std::find(path.begin(), path.end(), static_cast<int>(index)) != path.end();
             if (letters[index] == key[0] && !used) {
-                path.push_back(static_cast<int>(index));
+                m_services.board.extendPath(static_cast<int>(index));
                 m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
-                return KeyOutcome::Default;
+                return KeyOutcome::Suppressed;
             }
         }
         m_services.sound.play(SoundCue::Nope);
+    } else {
+        return KeyOutcome::Default;
     }
-    return KeyOutcome::Default;
+    return KeyOutcome::Suppressed;
 }
 
 }
