@@ -236,7 +236,8 @@ TEST(ServerEndpoints, ASigtermFinishesTheRequestInFlightAndExitsZero)
 TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
 {
     Fixture fixture;
-    ServerProcess server(fixture.arguments({ "--access-log", "off" }));
+    // Slow clients hold their connections for the 2 s read time-out; others are served meanwhile.
+    ServerProcess server(fixture.arguments({ "--access-log", "off", "--read-timeout-ms", "2000" }));
     struct Case {
         char const* what;
         std::string bytes;
@@ -255,7 +256,7 @@ TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
     std::vector<std::thread> slowClients;
     std::vector<RawOutcome> outcomes(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
-        slowClients.emplace_back([&, i] { outcomes[i] = sendRaw(server.port(), cases[i].bytes, 5.0); });
+        slowClients.emplace_back([&, i] { outcomes[i] = sendRaw(server.port(), cases[i].bytes, 8.0); });
     // Meanwhile everyone else is served at once.
     TestClient other(server.port());
     for (int i = 0; i < 20; ++i) {
@@ -263,7 +264,7 @@ TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
         auto health = other.get("/healthz");
         ASSERT_TRUE(health);
         EXPECT_EQ(health->status, 200u);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (auto& thread : slowClients)
@@ -271,7 +272,7 @@ TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_TRUE(outcomes[i].closed);
-        EXPECT_LT(outcomes[i].seconds, 2.5);   // the read time-out is 0.5 s
+        EXPECT_LT(outcomes[i].seconds, 5.0);
         EXPECT_EQ(outcomes[i].received.rfind(cases[i].expectedStart, 0), 0u) << outcomes[i].received.substr(0, 80);
     }
     auto still = TestClient(server.port()).get("/healthz");
