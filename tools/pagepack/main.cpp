@@ -8,7 +8,8 @@
 // --define writes VALUE, HTML-escaped, for each @NAME@ of the page and the style sheet (build
 // settings such as the studio's name). --asset copies FILE under assets/ with a hashed name and
 // writes that name for each @ASSET:file-name@ of the style sheet (fonts). Static files (icons,
-// manifest, artwork) are copied to the root under their own names.
+// manifest, artwork) are copied to the root under their own names. The offline worker sw.js, which
+// lives beside index.html, goes to the root too: a worker's scope is its own folder and below.
 #include "game/ui/Markup.h"
 #include "tools/common/FileIo.h"
 
@@ -132,7 +133,12 @@ int main(int argc, char** argv)
         replaceAll(html, "@SCRIPT@", scriptName);
         replaceAll(html, "@STYLE@", styleName);
 
+        fs::path worker = fs::path(argv[2]).parent_path() / "sw.js";
+        if (!fs::exists(worker))
+            throw std::runtime_error("the offline worker " + worker.string() + " is missing");
+
         writeFile(out / "index.html", html);
+        writeFile(out / "sw.js", readFile(worker));
         writeFile(out / "assets" / scriptName, script);
         writeFile(out / "assets" / wasmName, wasm);
         writeFile(out / "assets" / styleName, style);

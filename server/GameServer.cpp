@@ -1,0 +1,224 @@
+// The endpoints; see GameServer.h.
+#include "server/GameServer.h"
+
+#include "server/sync/Exchange.h"
+#include "server/sync/SyncRequest.h"
+
+namespace lexorb::server {
+
+namespace {
+
+bool isRead(http::verb method) { return method == http::verb::get || method == http::verb::head; }
+
+Response methodNotAllowed(std::string_view allowed)
+{
+    Response response = errorResponse(http::status::method_not_allowed, "method not allowed");
+    response.headers().set(http::field::allow, allowed);
+    return response;
+}
+
+// A GET answered with 304 when the browser's copy is current.
+bool stillFresh(Request const& request, std::string_view etag)
+{
+    auto tags = request.find(http::field::if_none_match);
+    return tags != request.end() && tags->value().find(etag) != std::string_view::npos;
+}
+
+Response notModified(std::string_view etag, std::string_view cacheControl)
+{
+    Response response = emptyResponse(http::status::not_modified);
+    response.headers().set(http::field::etag, etag);
+    response.headers().set(http::field::cache_control, cacheControl);
+    return response;
+}
+
+// The finishing touches every answer gets: the request's HTTP version, its length, and for HEAD the
+// same headers without a body.
+void finish(Response& response, unsigned version, bool head)
+{
+    std::visit([&](auto& message) {
+        message.version(version);
+        message.prepare_payload();
+        // These statuses have no body, and say nothing of its length either.
+        if (message.result() == http::status::no_content || message.result() == http::status::not_modified)
+            message.erase(http::field::content_length);
+    }, response.message);
+    if (head && response.bodyBytes() > 0) {
+        TextMessage headers { static_cast<http::status>(response.status()), version };
+        for (auto const& field : response.headers())
+            headers.set(field.name_string(), field.value());
+        response = Response { std::move(headers), nullptr };
+    }
+}
+
+}
+
+GameServer::GameServer(Parts parts)
+    : m_parts(std::move(parts))
+    , m_cors(m_parts.corsOrigins)
+{
+}
+
+void GameServer::handle(Request&& request, Respond respond)
+{
+    unsigned version = request.version();
+    bool head = request.method() == http::verb::head;
+    std::string origin(request[http::field::origin]);
+    // Every answer, now or from a database thread, leaves through here.
+    auto send = [this, version, head, origin, respond = std::move(respond)](Response response) {
+        m_cors.decorate(origin, response);
+        finish(response, version, head);
+        respond(std::move(response));
+    };
+
+    std::string_view target = request.target();
+    std::string_view path = target.substr(0, target.find('?'));
+
+    if (request.method() == http::verb::options)
+        return send(m_cors.preflight(request));
+    if (path == "/api/sync") {
+        if (request.method() != http::verb::post)
+            return send(methodNotAllowed("POST, OPTIONS"));
+        return sync(request, send);
+    }
+    if (path == "/api/hello") {
+        if (request.method() != http::verb::post)
+            return send(methodNotAllowed("POST, OPTIONS"));
+        return send(hello(request));
+    }
+    if (path == "/healthz") {
+        if (!isRead(request.method()))
+            return send(methodNotAllowed("GET, HEAD"));
+        return health(send);
+    }
+    if (path == "/seasons.json") {
+        if (!isRead(request.method()))
+            return send(methodNotAllowed("GET, HEAD, OPTIONS"));
+        return send(seasons(request));
+    }
+    if (path.rfind("/updates/", 0) == 0) {
+        if (!isRead(request.method()))
+            return send(methodNotAllowed("GET, HEAD, OPTIONS"));
+        return send(release(request, path.substr(std::string_view("/updates/").size())));
+    }
+    if (path == pagePrefix || path.rfind(std::string(pagePrefix) + "/", 0) == 0) {
+        if (!isRead(request.method()))
+            return send(methodNotAllowed("GET, HEAD"));
+        return send(page(request, target.substr(pagePrefix.size())));
+    }
+    send(errorResponse(http::status::not_found, "no such endpoint"));
+}
+
+void GameServer::sync(Request const& request, Respond respond)
+{
+    auto parsed = parseSyncRequest(request.body(), m_parts.games);
+    if (!parsed)
+        return respond(errorResponse(http::status::bad_request, parsed.error().message));
+    auto job = [request = std::move(parsed).value(), respond](AccountStore& store) {
+        std::optional<ExchangeAnswer> answer;
+        auto stored = store.transact([&](AccountTransaction& transaction) -> Result<Ok> {
+            auto outcome = runExchange(transaction, request);
+            if (!outcome)
+                return outcome.error();
+            answer = std::move(outcome).value();
+            return Ok {};
+        });
+        if (!stored)
+            return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
+        if (!answer)
+            return respond(errorResponse(http::status::not_found, "no such player"));
+        respond(jsonResponse(http::status::ok, answerJson(*answer).dump()));
+    };
+    if (!m_parts.store->post(std::move(job)))
+        respond(errorResponse(http::status::service_unavailable, "the server is busy; try again"));
+}
+
+Response GameServer::hello(Request const& request)
+{
+    auto parsed = parseHello(request.body(), m_parts.games);
+    if (!parsed)
+        return errorResponse(http::status::bad_request, parsed.error().message);
+    m_parts.hellos->count(parsed.value(), utcDay());
+    return emptyResponse(http::status::no_content);
+}
+
+void GameServer::health(Respond respond)
+{
+    bool posted = m_parts.store->post([respond](AccountStore& store) {
+        if (store.ping())
+            respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
+        else
+            respond(errorResponse(http::status::service_unavailable, "the database does not answer"));
+    });
+    if (!posted)
+        respond(errorResponse(http::status::service_unavailable, "the server is busy"));
+}
+
+Response GameServer::seasons(Request const& request)
+{
+    if (!m_parts.seasons)
+        return errorResponse(http::status::not_found, "no seasons document");
+    auto document = m_parts.seasons->current();
+    // Short enough that a new document reaches players within minutes; the game itself asks with
+    // caching disabled.
+    constexpr std::string_view cacheControl = "public, max-age=300";
+    if (stillFresh(request, document->etag))
+        return notModified(document->etag, cacheControl);
+    Response response = sharedResponse(document->bytes, "application/json");
+    response.holds = document;   // the document owns the bytes' owner too
+    auto& headers = response.headers();
+    headers.set(http::field::cache_control, cacheControl);
+    headers.set(http::field::etag, document->etag);
+    if (!document->lastModified.empty())
+        headers.set(http::field::last_modified, document->lastModified);
+    return response;
+}
+
+Response GameServer::release(Request const& request, std::string_view rest)
+{
+    auto slash = rest.find('/');
+    if (!m_parts.releases || slash == std::string_view::npos)
+        return errorResponse(http::status::not_found, "no such release file");
+    std::string_view game = rest.substr(0, slash);
+    std::string_view name = rest.substr(slash + 1);
+    auto path = m_parts.releases->locate(game, name);
+    if (!path)
+        return errorResponse(http::status::not_found, "no such release file");
+    boost::beast::error_code error;
+    http::file_body::value_type body;
+    body.open(path->c_str(), boost::beast::file_mode::scan, error);
+    if (error)
+        return errorResponse(http::status::not_found, "no such release file");
+    FileMessage message { http::status::ok, request.version() };
+    message.set(http::field::content_type, ReleaseFolder::contentType(name));
+    // Manifests change in place when a release is published; release files keep their names.
+    bool manifest = name.size() > 5 && name.substr(name.size() - 5) == ".json";
+    message.set(http::field::cache_control, manifest ? "no-cache" : "public, max-age=3600");
+    message.body() = std::move(body);
+    return Response { std::move(message), nullptr };
+}
+
+Response GameServer::page(Request const& request, std::string_view rest)
+{
+    if (!m_parts.page)
+        return errorResponse(http::status::not_found, "the web version is not served here");
+    // The page's links are relative: without the folder's slash they would point beside it.
+    if (rest.empty() || rest.front() == '?') {
+        Response response = emptyResponse(http::status::permanent_redirect);
+        response.headers().set(http::field::location, std::string(pagePrefix) + "/" + std::string(rest));
+        return response;
+    }
+    PageFile const& file = m_parts.page->resolve(rest);
+    if (stillFresh(request, file.etag))
+        return notModified(file.etag, file.cacheControl);
+    Response response = sharedResponse(file.bytes, file.contentType);
+    auto& headers = response.headers();
+    headers.set(http::field::cache_control, file.cacheControl);
+    headers.set(http::field::etag, file.etag);
+    headers.set("X-Content-Type-Options", "nosniff");
+    if (file.carriesPolicy)
+        headers.set("Content-Security-Policy", m_parts.contentSecurityPolicy);
+    return response;
+}
+
+}

@@ -1,0 +1,62 @@
+// GameServer: what the server answers to each request — the endpoints, their checks and their
+// responses — apart from how bytes travel (server/http/HttpServer).
+//
+//   POST /api/sync                     the cloud sync exchange
+//   POST /api/hello                    the daily hello, counted
+//   GET  /seasons.json                 the seasons document
+//   GET  /updates/<game>/<file>        update manifests and release files
+//   GET  /lexorb/…                     the web version, with its content security policy
+//   GET  /healthz                      200 while the database answers, else 503
+//   OPTIONS *                          CORS preflight
+#pragma once
+
+#include "server/hello/HelloCounter.h"
+#include "server/http/Cors.h"
+#include "server/http/Response.h"
+#include "server/storage/StoreWorkers.h"
+#include "server/web/PageFiles.h"
+#include "server/web/ReleaseFolder.h"
+#include "server/web/SeasonsFile.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace lexorb::server {
+
+class GameServer {
+public:
+    struct Parts {
+        std::set<std::string, std::less<>> games;
+        StoreWorkers* store { nullptr };
+        HelloCounter* hellos { nullptr };
+        std::optional<PageFiles> page;                // none: /lexorb/ answers 404
+        std::unique_ptr<SeasonsFile> seasons;         // none: /seasons.json answers 404
+        std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404
+        std::set<std::string, std::less<>> corsOrigins;
+        std::string contentSecurityPolicy;            // of the web version's pages
+    };
+
+    explicit GameServer(Parts parts);
+
+    using Respond = std::function<void(Response)>;
+    // Calls `respond` exactly once: at once, or later from a database thread.
+    void handle(Request&& request, Respond respond);
+
+    static constexpr std::string_view pagePrefix = "/lexorb";
+
+private:
+    void sync(Request const& request, Respond respond);
+    Response hello(Request const& request);
+    Response seasons(Request const& request);
+    Response release(Request const& request, std::string_view rest);
+    Response page(Request const& request, std::string_view rest);
+    void health(Respond respond);
+
+    Parts m_parts;
+    Cors m_cors;
+};
+
+}

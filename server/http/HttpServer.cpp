@@ -1,0 +1,333 @@
+// The connections of the server; see HttpServer.h. One Session per connection, all of whose work runs
+// on the connection's strand; the GameServer may answer from a database thread, and the answer is
+// posted back onto the strand.
+#include "server/http/HttpServer.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <array>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+namespace lexorb::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// How long writing an answer may take before the client counts as gone.
+constexpr std::chrono::seconds writeTimeout { 30 };
+
+class SessionBase {
+public:
+    virtual ~SessionBase() = default;
+    virtual void closeWhenIdle() = 0;
+};
+
+}
+
+struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
+    State(asio::io_context& io, GameServer& game, AccessLog& log, Options options)
+        : io(io)
+        , game(game)
+        , log(log)
+        , options(std::move(options))
+        , acceptor(asio::make_strand(io))
+        , retryTimer(acceptor.get_executor())
+    {
+    }
+
+    void accept();
+    void add(std::shared_ptr<SessionBase> const& session)
+    {
+        std::lock_guard lock(mutex);
+        sessions.emplace(session.get(), session);
+    }
+    void remove(SessionBase* session)
+    {
+        std::lock_guard lock(mutex);
+        sessions.erase(session);
+    }
+    bool stopping()
+    {
+        std::lock_guard lock(mutex);
+        return stopped;
+    }
+
+    asio::io_context& io;
+    GameServer& game;
+    AccessLog& log;
+    Options options;
+    tcp::acceptor acceptor;
+    asio::steady_timer retryTimer;
+    std::mutex mutex;
+    bool stopped { false };
+    std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
+};
+
+namespace {
+
+template<class Stream>
+class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+public:
+    Session(std::shared_ptr<HttpServer::State> server, Stream stream, std::string remote)
+        : m_server(std::move(server))
+        , m_stream(std::move(stream))
+        , m_remote(std::move(remote))
+    {
+    }
+
+    ~Session() override { m_server->remove(this); }
+
+    void run()
+    {
+        asio::dispatch(m_stream.get_executor(), [self = this->shared_from_this()] { self->begin(); });
+    }
+
+    void closeWhenIdle() override
+    {
+        asio::dispatch(m_stream.get_executor(), [self = this->shared_from_this()] {
+            self->m_closing = true;
+            // A request that has begun to arrive is in flight: it is read, answered, and then the
+            // connection closes. A connection between requests closes now.
+            if (self->m_reading && !(self->m_parser && self->m_parser->got_some()))
+                beast::get_lowest_layer(self->m_stream).socket().cancel();
+        });
+    }
+
+private:
+    static constexpr bool isTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+    void begin()
+    {
+        if constexpr (isTls) {
+            beast::get_lowest_layer(m_stream).expires_after(m_server->options.readTimeout);
+            m_stream.async_handshake(asio::ssl::stream_base::server,
+                [self = this->shared_from_this()](beast::error_code error) {
+                    if (error)
+                        return self->closeNow();
+                    self->readRequest();
+                });
+        } else {
+            readRequest();
+        }
+    }
+
+    void readRequest()
+    {
+        if (m_closing)
+            return closeGracefully();
+        m_parser.emplace();
+        m_parser->header_limit(HttpServer::maxHeaderBytes);
+        m_parser->body_limit(HttpServer::maxBodyBytes);
+        beast::get_lowest_layer(m_stream).expires_after(m_server->options.readTimeout);
+        m_reading = true;
+        http::async_read(m_stream, m_buffer, *m_parser,
+            [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+    }
+
+    void onRead(beast::error_code error)
+    {
+        m_reading = false;
+        m_started = std::chrono::steady_clock::now();
+        if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted
+            || error == asio::error::connection_reset || error == asio::error::eof)
+            return closeNow();
+        if (error) {
+            if (!m_parser->got_some())
+                return closeNow();
+            // The client broke the protocol: answer once, then close.
+            m_closing = true;
+            http::status status = http::status::bad_request;
+            std::string_view why = "the request is not valid HTTP";
+            if (error == http::error::body_limit) {
+                status = http::status::payload_too_large;
+                why = "the body is larger than 64 KB";
+            } else if (error == http::error::header_limit) {
+                status = http::status::request_header_fields_too_large;
+                why = "the headers are larger than 8 KB";
+            }
+            m_method = "-";
+            m_target = "-";
+            Response response = errorResponse(status, why);
+            std::visit([](auto& message) { message.prepare_payload(); }, response.message);
+            return write(std::move(response));
+        }
+        Request request = m_parser->release();
+        m_keepAlive = request.keep_alive();
+        m_method = std::string(request.method_string());
+        m_target = std::string(request.target());
+        // The answer may come from another thread; it is written on this connection's strand. The
+        // work guard keeps the io_context running while a database thread holds the request.
+        auto work = asio::make_work_guard(m_stream.get_executor());
+        m_server->game.handle(std::move(request), [self = this->shared_from_this(), work](Response response) {
+            asio::post(self->m_stream.get_executor(),
+                [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
+        });
+    }
+
+    void write(Response response)
+    {
+        m_response = std::move(response);
+        bool keepAlive = m_keepAlive && !m_closing && !m_server->stopping();
+        std::visit([&](auto& message) { message.keep_alive(keepAlive); }, m_response->message);
+        m_keepAlive = keepAlive;
+        beast::get_lowest_layer(m_stream).expires_after(writeTimeout);
+        std::visit([this](auto& message) {
+            http::async_write(m_stream, message,
+                [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->onWrite(error); });
+        }, m_response->message);
+    }
+
+    void onWrite(beast::error_code error)
+    {
+        m_server->log.write({ m_remote, m_method, m_target, m_response->status(), m_response->bodyBytes(),
+            std::chrono::steady_clock::now() - m_started });
+        m_response.reset();
+        if (error)
+            return closeNow();
+        if (!m_keepAlive)
+            return closeGracefully();
+        readRequest();
+    }
+
+    void closeGracefully()
+    {
+        if constexpr (isTls) {
+            beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(2));
+            m_stream.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->closeNow(); });
+        } else {
+            // Half-close, then read what the client still sends until it closes too (a second at
+            // most): closing with unread bytes would reset the connection and could destroy the
+            // answer before the client has read it.
+            beast::error_code ignored;
+            m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+            m_stream.expires_after(std::chrono::seconds(1));
+            drain();
+        }
+    }
+
+    void drain()
+    {
+        m_stream.async_read_some(asio::buffer(m_drain), [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                return self->closeNow();
+            self->drain();
+        });
+    }
+
+    void closeNow()
+    {
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_stream).socket().close(ignored);
+    }
+
+    std::shared_ptr<HttpServer::State> m_server;
+    Stream m_stream;
+    std::string m_remote;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    std::optional<Response> m_response;
+    std::string m_method;
+    std::string m_target;
+    std::chrono::steady_clock::time_point m_started {};
+    std::array<char, 4096> m_drain {};
+    bool m_reading { false };
+    bool m_keepAlive { false };
+    bool m_closing { false };
+};
+
+template<class Stream>
+void startSession(std::shared_ptr<HttpServer::State> const& server, Stream stream, std::string remote)
+{
+    auto session = std::make_shared<Session<Stream>>(server, std::move(stream), std::move(remote));
+    server->add(session);
+    session->run();
+}
+
+}
+
+void HttpServer::State::accept()
+{
+    acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || self->stopping())
+            return;
+        if (error) {
+            // Out of file descriptors, say: wait a moment instead of spinning on the error.
+            std::cerr << "lexorb-server: accepting a connection failed: " << error.message() << std::endl;
+            self->retryTimer.expires_after(std::chrono::milliseconds(100));
+            self->retryTimer.async_wait([self](beast::error_code) { self->accept(); });
+            return;
+        }
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        auto endpoint = socket.remote_endpoint(ignored);
+        std::string remote = ignored ? std::string("-") : endpoint.address().to_string();
+        if (self->options.tls)
+            startSession(self, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *self->options.tls), std::move(remote));
+        else
+            startSession(self, beast::tcp_stream(std::move(socket)), std::move(remote));
+        self->accept();
+    });
+}
+
+HttpServer::HttpServer(asio::io_context& io, GameServer& game, AccessLog& log, Options options)
+    : m_state(std::make_shared<State>(io, game, log, std::move(options)))
+{
+}
+
+HttpServer::~HttpServer() = default;
+
+Result<unsigned short> HttpServer::start()
+{
+    beast::error_code error;
+    auto address = asio::ip::make_address(m_state->options.host, error);
+    if (error)
+        return Error { "not an address to listen on: " + m_state->options.host };
+    tcp::endpoint endpoint { address, m_state->options.port };
+    tcp::acceptor& acceptor = m_state->acceptor;
+    acceptor.open(endpoint.protocol(), error);
+    if (!error)
+        acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error)
+        return Error { "cannot listen on " + m_state->options.host + ":" + std::to_string(m_state->options.port) + ": " + error.message() };
+    unsigned short port = acceptor.local_endpoint().port();
+    asio::dispatch(acceptor.get_executor(), [state = m_state] { state->accept(); });
+    return port;
+}
+
+void HttpServer::stopGracefully()
+{
+    std::vector<std::shared_ptr<SessionBase>> live;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stopped = true;
+        for (auto const& [key, session] : m_state->sessions)
+            if (auto alive = session.lock())
+                live.push_back(std::move(alive));
+    }
+    asio::dispatch(m_state->acceptor.get_executor(), [state = m_state] {
+        beast::error_code ignored;
+        state->acceptor.close(ignored);
+        state->retryTimer.cancel();
+    });
+    for (auto const& session : live)
+        session->closeWhenIdle();
+}
+
+}

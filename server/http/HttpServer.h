@@ -1,0 +1,52 @@
+// HttpServer: HTTP/1.1 with keep-alive on Boost.Beast, over plain TCP or, given a TLS context, over
+// TLS. It reads each request within a time limit and within size limits, hands it to the GameServer,
+// writes the answer and logs one line. Bad input never reaches the GameServer:
+//   - a request that does not parse gets 400, headers over 8 KB 431, a body over 64 KB 413, and the
+//     connection closes;
+//   - a request that has not arrived whole within the read time-out (a header that never ends, a
+//     client that went quiet) has its connection closed.
+#pragma once
+
+#include "platform/Result.h"
+#include "server/GameServer.h"
+#include "server/http/AccessLog.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace lexorb::server {
+
+class HttpServer {
+public:
+    struct Options {
+        std::string host;
+        unsigned short port { 0 };
+        std::chrono::milliseconds readTimeout { 10'000 };
+        boost::asio::ssl::context* tls { nullptr };   // none: plain HTTP
+    };
+
+    static constexpr std::size_t maxHeaderBytes = 8 * 1024;
+    static constexpr std::size_t maxBodyBytes = 64 * 1024;
+
+    HttpServer(boost::asio::io_context& io, GameServer& game, AccessLog& log, Options options);
+    ~HttpServer();
+
+    // Binds and starts accepting. Returns the port bound (the one asked for, or a free one for 0).
+    [[nodiscard]] Result<unsigned short> start();
+
+    // Stops accepting, closes connections that wait between requests, and lets every request that
+    // has begun to arrive finish; each such connection closes after its answer. Once the last one
+    // has, the io_context runs out of work. Safe from any thread.
+    void stopGracefully();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+}

@@ -1,0 +1,219 @@
+// lexorb-server: the maker's game server. Reads its settings (ServerConfig), opens the storage, the
+// web version, the seasons file and the release folder, listens, and on SIGTERM or SIGINT finishes
+// the requests in flight, writes the last hello counts and exits 0. Start-up failures exit 1 with the
+// reason on stderr; bad options exit 2.
+#include "server/GameServer.h"
+#include "server/ServerConfig.h"
+#include "server/http/AccessLog.h"
+#include "server/http/HttpServer.h"
+#include "server/storage/PostgresAccountStore.h"
+#include "server/storage/SqliteAccountStore.h"
+
+#include "host/ContentPolicy.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+namespace asio = boost::asio;
+using namespace lexorb::server;
+
+constexpr std::size_t maxQueuedStoreJobs = 4096;
+// After a stop signal, requests in flight get this long before the process ends regardless.
+constexpr std::chrono::seconds stopGrace { 20 };
+
+int fail(std::string const& why)
+{
+    std::cerr << "lexorb-server: " << why << std::endl;
+    return 1;
+}
+
+StoreWorkers::Opener storeOpener(ServerConfig const& config)
+{
+    if (!config.postgres.empty())
+        return [conninfo = config.postgres]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+            auto store = PostgresAccountStore::open(conninfo);
+            if (!store)
+                return store.error();
+            return std::unique_ptr<AccountStore>(std::move(store).value());
+        };
+    return [path = config.sqlitePath()]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(path);
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    };
+}
+
+lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig const& config)
+{
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    boost::system::error_code error;
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3
+        | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use, error);
+    if (!error)
+        context->use_certificate_chain_file(config.tlsCertificate, error);
+    if (error)
+        return lexorb::Error { "cannot use the certificate " + config.tlsCertificate + ": " + error.message() };
+    context->use_private_key_file(config.tlsKey, asio::ssl::context::pem, error);
+    if (error)
+        return lexorb::Error { "cannot use the private key " + config.tlsKey + ": " + error.message() };
+    return context;
+}
+
+// Hands the hello counts made so far to the database; counts that cannot be stored go back, to be
+// tried again with the next batch.
+void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
+{
+    auto counts = hellos.take();
+    if (counts.empty())
+        return;
+    bool posted = store.post([&hellos, counts](AccountStore& connection) {
+        if (auto stored = connection.addHelloCounts(counts); !stored) {
+            std::cerr << "lexorb-server: hello counts kept for later: " << stored.error().message << std::endl;
+            hellos.restore(counts);
+        }
+    });
+    if (!posted)
+        hellos.restore(counts);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    auto config = readConfig(std::vector<std::string>(argv + 1, argv + argc), [](char const* name) -> std::optional<std::string> {
+        char const* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    });
+    if (!config) {
+        std::cerr << "lexorb-server: " << config.error().message << std::endl;
+        return 2;
+    }
+    ServerConfig const& settings = config.value();
+    if (settings.help) {
+        std::cout << usage();
+        return 0;
+    }
+
+    auto log = AccessLog::open(settings.accessLog);
+    if (!log)
+        return fail(log.error().message);
+    if (settings.postgres.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(settings.dataFolder, error);
+        if (error)
+            return fail("cannot make the data folder " + settings.dataFolder + ": " + error.message());
+    }
+    auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs);
+    if (!store)
+        return fail(store.error().message);
+    HelloCounter hellos;
+
+    GameServer::Parts parts;
+    parts.games = settings.games;
+    parts.store = store.value().get();
+    parts.hellos = &hellos;
+    parts.corsOrigins = settings.corsOrigins;
+    parts.contentSecurityPolicy = lexorb::contentSecurityPolicy({ LEXORB_MAKER_SITE, LEXORB_GAME_SERVER, "" });
+    if (!settings.pageFolder.empty()) {
+        auto page = PageFiles::load(settings.pageFolder);
+        if (!page)
+            return fail(page.error().message);
+        parts.page = std::move(page).value();
+    }
+    if (!settings.seasonsFile.empty()) {
+        auto seasons = SeasonsFile::load(settings.seasonsFile);
+        if (!seasons)
+            return fail(seasons.error().message);
+        parts.seasons = std::move(seasons).value();
+    }
+    if (!settings.releaseFolder.empty()) {
+        if (!std::filesystem::is_directory(settings.releaseFolder))
+            return fail("the release folder " + settings.releaseFolder + " does not exist");
+        parts.releases.emplace(settings.releaseFolder);
+    }
+    std::unique_ptr<asio::ssl::context> tls;
+    if (settings.usesTls()) {
+        auto context = tlsContext(settings);
+        if (!context)
+            return fail(context.error().message);
+        tls = std::move(context).value();
+    }
+
+    asio::io_context io { settings.threads };
+    GameServer game(std::move(parts));
+    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get() });
+    auto port = http.start();
+    if (!port)
+        return fail(port.error().message);
+    std::cout << "lexorb-server: listening on " << (tls ? "https" : "http") << "://" << settings.host << ":" << port.value() << "/ with "
+              << (settings.postgres.empty() ? "SQLite " + settings.sqlitePath() : std::string("PostgreSQL")) << std::endl;
+
+    // Once a second: the hello counts to the database and the access log to its file.
+    asio::steady_timer flushTimer(io);
+    std::function<void()> scheduleFlush = [&] {
+        flushTimer.expires_after(std::chrono::seconds(1));
+        flushTimer.async_wait([&](boost::system::error_code error) {
+            if (error)
+                return;
+            storeHelloCounts(*store.value(), hellos);
+            log.value()->flush();
+            scheduleFlush();
+        });
+    };
+    scheduleFlush();
+
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+    bool finished = false;
+    asio::signal_set signals(io, SIGTERM, SIGINT);
+    signals.async_wait([&](boost::system::error_code error, int) {
+        if (error)
+            return;
+        http.stopGracefully();
+        flushTimer.cancel();
+        std::lock_guard lock(stopMutex);
+        stopping = true;
+        stopSignal.notify_all();
+    });
+    // Ends the process's wait for connections that outstay the grace period after a stop signal.
+    std::thread watchdog([&] {
+        std::unique_lock lock(stopMutex);
+        stopSignal.wait(lock, [&] { return stopping || finished; });
+        if (!finished && !stopSignal.wait_for(lock, stopGrace, [&] { return finished; }))
+            io.stop();
+    });
+
+    std::vector<std::thread> threads;
+    for (int i = 1; i < settings.threads; ++i)
+        threads.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& thread : threads)
+        thread.join();
+    {
+        std::lock_guard lock(stopMutex);
+        finished = true;
+        stopSignal.notify_all();
+    }
+    watchdog.join();
+
+    storeHelloCounts(*store.value(), hellos);
+    store.value()->stop();   // runs every job already posted, the last counts among them
+    log.value()->flush();
+    std::cout << "lexorb-server: stopped" << std::endl;
+    return 0;
+}

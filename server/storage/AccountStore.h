@@ -1,0 +1,70 @@
+// AccountStore: one connection to the server's database. The sync rules run inside `transact`, on
+// the account rows of one player, so a store only has to keep rows and transactions; the rules live
+// once, in server/sync/Exchange.cpp, for every database.
+//
+// A store is used by one thread at a time (the worker that opened it).
+#pragma once
+
+#include "platform/Result.h"
+#include "server/sync/GameState.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexorb::server {
+
+// The last exchange a device made with one game of an account: its number and the delta applied.
+struct ExchangeMark {
+    std::int64_t seq { 0 };
+    std::int64_t delta { 0 };
+
+    bool operator==(ExchangeMark const&) const = default;
+};
+
+enum class CreateMissing { No, Yes };
+
+// The reads and writes of one open transaction.
+class AccountTransaction {
+public:
+    virtual ~AccountTransaction() = default;
+    // The account's gem balance, its row locked against other transactions until this one ends; none
+    // when there is no such account and `create` is No. With Yes a missing account is made with 0 gems.
+    virtual Result<std::optional<std::int64_t>> lockAccount(std::string const& player, CreateMissing create) = 0;
+    // Empty when the account has no state for the game yet. Only after lockAccount.
+    virtual Result<GameState> gameState(std::string const& player, std::string const& game) = 0;
+    virtual Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) = 0;
+    virtual Result<Ok> writeAccount(std::string const& player, std::int64_t gems) = 0;
+    virtual Result<Ok> writeGameState(std::string const& player, std::string const& game, GameState const&) = 0;
+    virtual Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark) = 0;
+};
+
+// Hellos of one UTC day, game, platform and kind (first from the profile, or returning).
+struct HelloCount {
+    std::string day;
+    std::string game;
+    std::string platform;
+    bool fresh { false };
+    std::int64_t count { 0 };
+
+    bool operator==(HelloCount const&) const = default;
+};
+
+class AccountStore {
+public:
+    using Work = std::function<Result<Ok>(AccountTransaction&)>;
+
+    virtual ~AccountStore() = default;
+    // Runs `work` in one transaction: committed when it returns Ok, rolled back when it returns an
+    // error (which is passed on) or when committing fails. Either all its writes are stored or none.
+    virtual Result<Ok> transact(Work const& work) = 0;
+    // Adds the counts to the stored ones, all or none.
+    virtual Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) = 0;
+    virtual Result<std::vector<HelloCount>> helloCounts(std::string const& day) = 0;
+    // A cheap round trip: is the database there?
+    virtual Result<Ok> ping() = 0;
+};
+
+}

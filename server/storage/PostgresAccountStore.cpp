@@ -1,0 +1,330 @@
+// The PostgreSQL storage; see PostgresAccountStore.h. Statements are prepared once per connection
+// and every value travels as a parameter, never inside the statement's text.
+#include "server/storage/PostgresAccountStore.h"
+
+#include "server/sync/JsonFields.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <string_view>
+
+namespace lexorb::server {
+
+namespace {
+
+// Any number, shared by every process of this server: the key of the lock they take in turns while
+// creating the tables.
+constexpr char const* schemaLockKey = "737268";
+
+constexpr char const* schema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+    player TEXT PRIMARY KEY,
+    gems BIGINT NOT NULL,
+    created TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS account_games (
+    player TEXT NOT NULL,
+    game TEXT NOT NULL,
+    inv TEXT NOT NULL,
+    seasons TEXT NOT NULL,
+    daily TEXT NOT NULL,
+    PRIMARY KEY (player, game)
+);
+CREATE TABLE IF NOT EXISTS exchanges (
+    player TEXT NOT NULL,
+    game TEXT NOT NULL,
+    device TEXT NOT NULL,
+    seq BIGINT NOT NULL,
+    delta BIGINT NOT NULL,
+    PRIMARY KEY (player, game, device)
+);
+CREATE TABLE IF NOT EXISTS hello_counts (
+    day TEXT NOT NULL,
+    game TEXT NOT NULL,
+    platform TEXT NOT NULL,
+    fresh BOOLEAN NOT NULL,
+    count BIGINT NOT NULL,
+    PRIMARY KEY (day, game, platform, fresh)
+);
+)sql";
+
+struct PreparedStatement {
+    char const* name;
+    char const* sql;
+};
+
+constexpr std::array<PreparedStatement, 10> statements { {
+    { "insert_account", "INSERT INTO accounts (player, gems) VALUES ($1, 0) ON CONFLICT (player) DO NOTHING" },
+    { "lock_account", "SELECT gems FROM accounts WHERE player = $1 FOR UPDATE" },
+    { "update_account", "UPDATE accounts SET gems = $1 WHERE player = $2" },
+    { "select_game", "SELECT inv, seasons, daily FROM account_games WHERE player = $1 AND game = $2" },
+    { "upsert_game",
+        "INSERT INTO account_games (player, game, inv, seasons, daily) VALUES ($1, $2, $3, $4, $5) "
+        "ON CONFLICT (player, game) DO UPDATE SET inv = excluded.inv, seasons = excluded.seasons, daily = excluded.daily" },
+    { "select_exchange", "SELECT seq, delta FROM exchanges WHERE player = $1 AND game = $2 AND device = $3" },
+    { "upsert_exchange",
+        "INSERT INTO exchanges (player, game, device, seq, delta) VALUES ($1, $2, $3, $4, $5) "
+        "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta" },
+    { "add_hello",
+        "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES ($1, $2, $3, $4, $5) "
+        "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = hello_counts.count + excluded.count" },
+    { "select_hello", "SELECT game, platform, fresh, count FROM hello_counts WHERE day = $1 ORDER BY game, platform, fresh" },
+    { "ping", "SELECT 1" },
+} };
+
+Error postgresError(pg_conn* connection, std::string_view doing)
+{
+    std::string message = PQerrorMessage(connection);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    return Error { std::string(doing) + ": " + message };
+}
+
+// One statement's result, freed when it goes.
+class QueryResult {
+public:
+    explicit QueryResult(PGresult* result) : m_result(result) { }
+    QueryResult(QueryResult const&) = delete;
+    QueryResult& operator=(QueryResult const&) = delete;
+    ~QueryResult() { PQclear(m_result); }
+
+    bool succeeded() const
+    {
+        auto status = PQresultStatus(m_result);
+        return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    }
+    int rows() const { return PQntuples(m_result); }
+    std::string text(int row, int column) const
+    {
+        return std::string(PQgetvalue(m_result, row, column), static_cast<std::size_t>(PQgetlength(m_result, row, column)));
+    }
+    std::optional<std::int64_t> integer(int row, int column) const
+    {
+        std::string value = text(row, column);
+        char* end = nullptr;
+        long long number = std::strtoll(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0')
+            return std::nullopt;
+        return number;
+    }
+
+private:
+    PGresult* m_result;
+};
+
+// Runs a prepared statement with text parameters.
+Result<std::unique_ptr<QueryResult>> runPrepared(pg_conn* connection, char const* name, std::initializer_list<std::string> parameters)
+{
+    std::vector<char const*> values;
+    for (std::string const& parameter : parameters)
+        values.push_back(parameter.c_str());
+    auto result = std::make_unique<QueryResult>(
+        PQexecPrepared(connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
+    if (!result->succeeded())
+        return postgresError(connection, name);
+    return result;
+}
+
+Result<Ok> runCommand(pg_conn* connection, char const* sql)
+{
+    QueryResult result(PQexec(connection, sql));
+    if (!result.succeeded())
+        return postgresError(connection, sql);
+    return Ok {};
+}
+
+Result<GameState> gameStateFromRow(QueryResult const& row)
+{
+    auto inv = parseBoundedJson(row.text(0, 0));
+    auto seasons = parseBoundedJson(row.text(0, 1));
+    auto daily = parseBoundedJson(row.text(0, 2));
+    if (!inv || !seasons || !daily)
+        return Error { "a stored game state is not JSON" };
+    auto items = invFromJson(*inv);
+    auto progress = seasonsFromJson(*seasons);
+    auto calendar = dailyFromJson(*daily);
+    if (!items || !progress || !calendar)
+        return Error { "a stored game state is damaged" };
+    return GameState { std::move(items).value(), std::move(progress).value(), std::move(calendar).value() };
+}
+
+class PostgresTransaction final : public AccountTransaction {
+public:
+    explicit PostgresTransaction(pg_conn* connection) : m_connection(connection) { }
+
+    Result<std::optional<std::int64_t>> lockAccount(std::string const& player, CreateMissing create) override
+    {
+        // Two processes creating the same account at once: the second INSERT waits for the first to
+        // commit and then does nothing; both go on to lock the one row.
+        if (create == CreateMissing::Yes)
+            if (auto inserted = runPrepared(m_connection, "insert_account", { player }); !inserted)
+                return inserted.error();
+        auto locked = runPrepared(m_connection, "lock_account", { player });
+        if (!locked)
+            return locked.error();
+        if (locked.value()->rows() == 0)
+            return std::optional<std::int64_t> {};
+        auto gems = locked.value()->integer(0, 0);
+        if (!gems)
+            return Error { "a stored gem balance is not a number" };
+        return std::optional<std::int64_t> { *gems };
+    }
+
+    Result<GameState> gameState(std::string const& player, std::string const& game) override
+    {
+        auto row = runPrepared(m_connection, "select_game", { player, game });
+        if (!row)
+            return row.error();
+        if (row.value()->rows() == 0)
+            return GameState {};
+        return gameStateFromRow(*row.value());
+    }
+
+    Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) override
+    {
+        auto row = runPrepared(m_connection, "select_exchange", { player, game, device });
+        if (!row)
+            return row.error();
+        if (row.value()->rows() == 0)
+            return std::optional<ExchangeMark> {};
+        auto seq = row.value()->integer(0, 0);
+        auto delta = row.value()->integer(0, 1);
+        if (!seq || !delta)
+            return Error { "a stored exchange is not numbers" };
+        return std::optional<ExchangeMark> { ExchangeMark { *seq, *delta } };
+    }
+
+    Result<Ok> writeAccount(std::string const& player, std::int64_t gems) override
+    {
+        return done(runPrepared(m_connection, "update_account", { std::to_string(gems), player }));
+    }
+
+    Result<Ok> writeGameState(std::string const& player, std::string const& game, GameState const& state) override
+    {
+        return done(runPrepared(m_connection, "upsert_game",
+            { player, game, invToJson(state).dump(), seasonsToJson(state).dump(), dailyToJson(state).dump() }));
+    }
+
+    Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override
+    {
+        return done(runPrepared(m_connection, "upsert_exchange", { player, game, device, std::to_string(mark.seq), std::to_string(mark.delta) }));
+    }
+
+private:
+    static Result<Ok> done(Result<std::unique_ptr<QueryResult>> const& result)
+    {
+        if (!result)
+            return result.error();
+        return Ok {};
+    }
+
+    pg_conn* m_connection;
+};
+
+}
+
+Result<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(std::string const& conninfo)
+{
+    pg_conn* connection = PQconnectdb(conninfo.c_str());
+    std::unique_ptr<PostgresAccountStore> store(new PostgresAccountStore(connection));
+    if (!connection)
+        return Error { "connecting to PostgreSQL: out of memory" };
+    if (PQstatus(connection) != CONNECTION_OK)
+        return postgresError(connection, "connecting to PostgreSQL");
+    // Quiet the notices of CREATE TABLE IF NOT EXISTS on a ready database.
+    PQsetNoticeProcessor(connection, [](void*, char const*) { }, nullptr);
+    std::string lock = std::string("SELECT pg_advisory_lock(") + schemaLockKey + ")";
+    std::string unlock = std::string("SELECT pg_advisory_unlock(") + schemaLockKey + ")";
+    if (auto locked = runCommand(connection, lock.c_str()); !locked)
+        return locked.error();
+    auto created = runCommand(connection, schema);
+    (void)runCommand(connection, unlock.c_str());
+    if (!created)
+        return created.error();
+    if (auto prepared = store->prepareStatements(); !prepared)
+        return prepared.error();
+    return store;
+}
+
+PostgresAccountStore::PostgresAccountStore(pg_conn* connection)
+    : m_connection(connection)
+{
+}
+
+PostgresAccountStore::~PostgresAccountStore() { PQfinish(m_connection); }
+
+Result<Ok> PostgresAccountStore::prepareStatements()
+{
+    for (auto const& statement : statements) {
+        QueryResult result(PQprepare(m_connection, statement.name, statement.sql, 0, nullptr));
+        if (!result.succeeded())
+            return postgresError(m_connection, std::string("preparing ") + statement.name);
+    }
+    return Ok {};
+}
+
+Result<Ok> PostgresAccountStore::reconnectIfLost()
+{
+    if (PQstatus(m_connection) == CONNECTION_OK)
+        return Ok {};
+    PQreset(m_connection);
+    if (PQstatus(m_connection) != CONNECTION_OK)
+        return postgresError(m_connection, "connecting to PostgreSQL again");
+    PQsetNoticeProcessor(m_connection, [](void*, char const*) { }, nullptr);
+    return prepareStatements();
+}
+
+Result<Ok> PostgresAccountStore::transact(Work const& work)
+{
+    if (auto connected = reconnectIfLost(); !connected)
+        return connected;
+    if (auto begun = runCommand(m_connection, "BEGIN"); !begun)
+        return begun;
+    PostgresTransaction transaction(m_connection);
+    Result<Ok> done = work(transaction);
+    if (done)
+        done = runCommand(m_connection, "COMMIT");
+    else
+        (void)runCommand(m_connection, "ROLLBACK");
+    return done;
+}
+
+Result<Ok> PostgresAccountStore::addHelloCounts(std::vector<HelloCount> const& counts)
+{
+    return transact([&](AccountTransaction&) -> Result<Ok> {
+        for (HelloCount const& count : counts) {
+            auto added = runPrepared(m_connection, "add_hello",
+                { count.day, count.game, count.platform, count.fresh ? "true" : "false", std::to_string(count.count) });
+            if (!added)
+                return added.error();
+        }
+        return Ok {};
+    });
+}
+
+Result<std::vector<HelloCount>> PostgresAccountStore::helloCounts(std::string const& day)
+{
+    if (auto connected = reconnectIfLost(); !connected)
+        return connected.error();
+    auto rows = runPrepared(m_connection, "select_hello", { day });
+    if (!rows)
+        return rows.error();
+    std::vector<HelloCount> counts;
+    QueryResult const& result = *rows.value();
+    for (int row = 0; row < result.rows(); ++row)
+        counts.push_back({ day, result.text(row, 0), result.text(row, 1), result.text(row, 2) == "t", result.integer(row, 3).value_or(0) });
+    return counts;
+}
+
+Result<Ok> PostgresAccountStore::ping()
+{
+    if (auto connected = reconnectIfLost(); !connected)
+        return connected;
+    auto row = runPrepared(m_connection, "ping", {});
+    if (!row)
+        return row.error();
+    return Ok {};
+}
+
+}

@@ -1,0 +1,37 @@
+// PostgresAccountStore: the shared storage, for several server processes behind a load balancer on
+// one PostgreSQL database. An exchange locks its account's row (SELECT … FOR UPDATE), so exchanges of
+// one account from any process run one after the other, and exchanges of different accounts in
+// parallel.
+#pragma once
+
+#include "server/storage/AccountStore.h"
+
+#include <memory>
+#include <string>
+
+struct pg_conn;
+
+namespace lexorb::server {
+
+class PostgresAccountStore final : public AccountStore {
+public:
+    // `conninfo` is a libpq connection string or URI ("host=/tmp/pg dbname=lexorb"). Creates the
+    // tables when missing; several processes starting at once take turns at it.
+    [[nodiscard]] static Result<std::unique_ptr<PostgresAccountStore>> open(std::string const& conninfo);
+    ~PostgresAccountStore() override;
+
+    Result<Ok> transact(Work const& work) override;
+    Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) override;
+    Result<std::vector<HelloCount>> helloCounts(std::string const& day) override;
+    Result<Ok> ping() override;
+
+private:
+    explicit PostgresAccountStore(pg_conn* connection);
+    Result<Ok> prepareStatements();
+    // A connection the database dropped (a restart, say) is opened again before the next use.
+    Result<Ok> reconnectIfLost();
+
+    pg_conn* m_connection { nullptr };
+};
+
+}

@@ -1,0 +1,357 @@
+// The SQLite storage; see SqliteAccountStore.h. Every statement is prepared once, when the store opens.
+#include "server/storage/SqliteAccountStore.h"
+
+#include "server/sync/JsonFields.h"
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace lexorb::server {
+
+namespace {
+
+constexpr char const* schema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts (
+    player TEXT PRIMARY KEY,
+    gems INTEGER NOT NULL,
+    created TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+);
+CREATE TABLE IF NOT EXISTS account_games (
+    player TEXT NOT NULL,
+    game TEXT NOT NULL,
+    inv TEXT NOT NULL,
+    seasons TEXT NOT NULL,
+    daily TEXT NOT NULL,
+    PRIMARY KEY (player, game)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS exchanges (
+    player TEXT NOT NULL,
+    game TEXT NOT NULL,
+    device TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    delta INTEGER NOT NULL,
+    PRIMARY KEY (player, game, device)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS hello_counts (
+    day TEXT NOT NULL,
+    game TEXT NOT NULL,
+    platform TEXT NOT NULL,
+    fresh INTEGER NOT NULL,
+    count INTEGER NOT NULL,
+    PRIMARY KEY (day, game, platform, fresh)
+) WITHOUT ROWID;
+)sql";
+
+Error sqliteError(sqlite3* database, std::string_view doing)
+{
+    return Error { std::string(doing) + ": " + sqlite3_errmsg(database) };
+}
+
+// One prepared statement, reset after every use.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement const&) = delete;
+    Statement& operator=(Statement const&) = delete;
+    ~Statement() { sqlite3_finalize(m_statement); }
+
+    Result<Ok> prepare(sqlite3* database, char const* sql)
+    {
+        m_database = database;
+        if (sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+            return sqliteError(database, "preparing a statement");
+        return Ok {};
+    }
+
+    Statement& bind(int index, std::int64_t value)
+    {
+        sqlite3_bind_int64(m_statement, index, value);
+        return *this;
+    }
+    Statement& bind(int index, std::string_view text)
+    {
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+
+    // True when a row is ready, false when done; the row's columns are read before the next call.
+    Result<bool> step()
+    {
+        int status = sqlite3_step(m_statement);
+        if (status == SQLITE_ROW)
+            return true;
+        if (status == SQLITE_DONE)
+            return false;
+        return sqliteError(m_database, "running a statement");
+    }
+    // Runs a statement that answers no rows.
+    Result<Ok> run()
+    {
+        auto stepped = step();
+        reset();
+        if (!stepped)
+            return stepped.error();
+        return Ok {};
+    }
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string text(int column) const
+    {
+        auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+    }
+
+private:
+    sqlite3* m_database { nullptr };
+    sqlite3_stmt* m_statement { nullptr };
+};
+
+// Stored JSON is read with the same checks as a request: the server wrote it, but a column edited by
+// hand must not take the server down.
+Result<GameState> gameStateFromColumns(std::string const& inv, std::string const& seasons, std::string const& daily)
+{
+    auto invJson = parseBoundedJson(inv);
+    auto seasonsJson = parseBoundedJson(seasons);
+    auto dailyJson = parseBoundedJson(daily);
+    if (!invJson || !seasonsJson || !dailyJson)
+        return Error { "a stored game state is not JSON" };
+    GameState state;
+    auto items = invFromJson(*invJson);
+    auto progress = seasonsFromJson(*seasonsJson);
+    auto calendar = dailyFromJson(*dailyJson);
+    if (!items || !progress || !calendar)
+        return Error { "a stored game state is damaged" };
+    state.inv = std::move(items).value();
+    state.seasons = std::move(progress).value();
+    state.daily = std::move(calendar).value();
+    return state;
+}
+
+}
+
+struct SqliteAccountStore::Statements {
+    Statement begin, commit, rollback;
+    Statement selectAccount, insertAccount, updateAccount;
+    Statement selectGame, upsertGame;
+    Statement selectExchange, upsertExchange;
+    Statement addHello, selectHello;
+    Statement ping;
+};
+
+namespace {
+
+class SqliteTransaction final : public AccountTransaction {
+public:
+    explicit SqliteTransaction(SqliteAccountStore::Statements& statements) : m_statements(statements) { }
+
+    Result<std::optional<std::int64_t>> lockAccount(std::string const& player, CreateMissing create) override
+    {
+        // The whole transaction holds SQLite's write lock (BEGIN IMMEDIATE): the row is locked already.
+        Statement& select = m_statements.selectAccount;
+        select.bind(1, player);
+        auto found = select.step();
+        std::optional<std::int64_t> gems;
+        if (found && found.value())
+            gems = select.integer(0);
+        select.reset();
+        if (!found)
+            return found.error();
+        if (gems || create == CreateMissing::No)
+            return gems;
+        if (auto inserted = m_statements.insertAccount.bind(1, player).run(); !inserted)
+            return inserted.error();
+        return std::optional<std::int64_t> { 0 };
+    }
+
+    Result<GameState> gameState(std::string const& player, std::string const& game) override
+    {
+        Statement& select = m_statements.selectGame;
+        select.bind(1, player).bind(2, game);
+        auto found = select.step();
+        if (!found) {
+            select.reset();
+            return found.error();
+        }
+        if (!found.value()) {
+            select.reset();
+            return GameState {};
+        }
+        auto state = gameStateFromColumns(select.text(0), select.text(1), select.text(2));
+        select.reset();
+        return state;
+    }
+
+    Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) override
+    {
+        Statement& select = m_statements.selectExchange;
+        select.bind(1, player).bind(2, game).bind(3, device);
+        auto found = select.step();
+        std::optional<ExchangeMark> mark;
+        if (found && found.value())
+            mark = ExchangeMark { select.integer(0), select.integer(1) };
+        select.reset();
+        if (!found)
+            return found.error();
+        return mark;
+    }
+
+    Result<Ok> writeAccount(std::string const& player, std::int64_t gems) override
+    {
+        return m_statements.updateAccount.bind(1, gems).bind(2, player).run();
+    }
+
+    Result<Ok> writeGameState(std::string const& player, std::string const& game, GameState const& state) override
+    {
+        return m_statements.upsertGame.bind(1, player)
+            .bind(2, game)
+            .bind(3, invToJson(state).dump())
+            .bind(4, seasonsToJson(state).dump())
+            .bind(5, dailyToJson(state).dump())
+            .run();
+    }
+
+    Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override
+    {
+        return m_statements.upsertExchange.bind(1, player).bind(2, game).bind(3, device).bind(4, mark.seq).bind(5, mark.delta).run();
+    }
+
+private:
+    SqliteAccountStore::Statements& m_statements;
+};
+
+}
+
+Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path)
+{
+    sqlite3* database = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
+        Error error = database ? sqliteError(database, "opening " + path) : Error { "opening " + path + ": out of memory" };
+        sqlite3_close(database);
+        return error;
+    }
+    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(database));
+    sqlite3_busy_timeout(database, 5000);
+    char* message = nullptr;
+    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + schema;
+    if (sqlite3_exec(database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        Error error { "setting up " + path + ": " + (message ? message : "unknown error") };
+        sqlite3_free(message);
+        return error;
+    }
+    if (auto prepared = store->prepare(); !prepared)
+        return prepared.error();
+    return store;
+}
+
+SqliteAccountStore::SqliteAccountStore(sqlite3* database)
+    : m_database(database)
+    , m_statements(std::make_unique<Statements>())
+{
+}
+
+SqliteAccountStore::~SqliteAccountStore()
+{
+    m_statements.reset();   // statements first: a database with live statements does not close
+    sqlite3_close(m_database);
+}
+
+Result<Ok> SqliteAccountStore::prepare()
+{
+    Statements& s = *m_statements;
+    std::pair<Statement*, char const*> const all[] = {
+        { &s.begin, "BEGIN IMMEDIATE" },
+        { &s.commit, "COMMIT" },
+        { &s.rollback, "ROLLBACK" },
+        { &s.selectAccount, "SELECT gems FROM accounts WHERE player = ?1" },
+        { &s.insertAccount, "INSERT INTO accounts (player, gems) VALUES (?1, 0)" },
+        { &s.updateAccount, "UPDATE accounts SET gems = ?1 WHERE player = ?2" },
+        { &s.selectGame, "SELECT inv, seasons, daily FROM account_games WHERE player = ?1 AND game = ?2" },
+        { &s.upsertGame,
+            "INSERT INTO account_games (player, game, inv, seasons, daily) VALUES (?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT (player, game) DO UPDATE SET inv = excluded.inv, seasons = excluded.seasons, daily = excluded.daily" },
+        { &s.selectExchange, "SELECT seq, delta FROM exchanges WHERE player = ?1 AND game = ?2 AND device = ?3" },
+        { &s.upsertExchange,
+            "INSERT INTO exchanges (player, game, device, seq, delta) VALUES (?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta" },
+        { &s.addHello,
+            "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES (?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = count + excluded.count" },
+        { &s.selectHello, "SELECT game, platform, fresh, count FROM hello_counts WHERE day = ?1 ORDER BY game, platform, fresh" },
+        { &s.ping, "SELECT 1" },
+    };
+    for (auto const& [statement, sql] : all)
+        if (auto prepared = statement->prepare(m_database, sql); !prepared)
+            return prepared;
+    return Ok {};
+}
+
+Result<Ok> SqliteAccountStore::transact(Work const& work)
+{
+    if (auto begun = m_statements->begin.run(); !begun)
+        return begun;
+    SqliteTransaction transaction(*m_statements);
+    Result<Ok> done = work(transaction);
+    if (done) {
+        done = m_statements->commit.run();
+        if (done)
+            return done;
+    }
+    // A failed COMMIT may already have ended the transaction; then there is nothing left to roll back.
+    if (!sqlite3_get_autocommit(m_database))
+        (void)m_statements->rollback.run();
+    return done;
+}
+
+Result<Ok> SqliteAccountStore::addHelloCounts(std::vector<HelloCount> const& counts)
+{
+    return transact([&](AccountTransaction&) -> Result<Ok> {
+        for (HelloCount const& count : counts) {
+            auto added = m_statements->addHello.bind(1, count.day)
+                             .bind(2, count.game)
+                             .bind(3, count.platform)
+                             .bind(4, count.fresh ? 1 : 0)
+                             .bind(5, count.count)
+                             .run();
+            if (!added)
+                return added;
+        }
+        return Ok {};
+    });
+}
+
+Result<std::vector<HelloCount>> SqliteAccountStore::helloCounts(std::string const& day)
+{
+    Statement& select = m_statements->selectHello;
+    select.bind(1, day);
+    std::vector<HelloCount> counts;
+    for (;;) {
+        auto row = select.step();
+        if (!row) {
+            select.reset();
+            return row.error();
+        }
+        if (!row.value())
+            break;
+        counts.push_back({ day, select.text(0), select.text(1), select.integer(2) != 0, select.integer(3) });
+    }
+    select.reset();
+    return counts;
+}
+
+Result<Ok> SqliteAccountStore::ping()
+{
+    auto row = m_statements->ping.step();
+    m_statements->ping.reset();
+    if (!row)
+        return row.error();
+    return Ok {};
+}
+
+}

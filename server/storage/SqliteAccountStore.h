@@ -1,0 +1,39 @@
+// SqliteAccountStore: the embedded default storage, one SQLite file in write-ahead-log mode. One
+// server process owns the file; its writes are serialised by SQLite's write lock.
+//
+// Durability: synchronous=NORMAL. A committed exchange survives the server being killed at any moment;
+// a power failure may lose the last commits but never leaves the file damaged.
+#pragma once
+
+#include "server/storage/AccountStore.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace lexorb::server {
+
+class SqliteAccountStore final : public AccountStore {
+public:
+    // Opens (and creates when missing) the database file and its tables. ":memory:" gives a private
+    // database that lives as long as the store.
+    [[nodiscard]] static Result<std::unique_ptr<SqliteAccountStore>> open(std::string const& path);
+    ~SqliteAccountStore() override;
+
+    Result<Ok> transact(Work const& work) override;
+    Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) override;
+    Result<std::vector<HelloCount>> helloCounts(std::string const& day) override;
+    Result<Ok> ping() override;
+
+    struct Statements;
+
+private:
+    explicit SqliteAccountStore(sqlite3* database);
+    Result<Ok> prepare();
+
+    sqlite3* m_database { nullptr };
+    std::unique_ptr<Statements> m_statements;
+};
+
+}

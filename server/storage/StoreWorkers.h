@@ -1,0 +1,47 @@
+// StoreWorkers: the threads that talk to the database, each with a connection of its own, so that no
+// network thread ever waits for the disk or for PostgreSQL. Jobs run in the order they were posted.
+#pragma once
+
+#include "server/storage/AccountStore.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lexorb::server {
+
+class StoreWorkers {
+public:
+    using Opener = std::function<Result<std::unique_ptr<AccountStore>>()>;
+    using Job = std::function<void(AccountStore&)>;
+
+    // Opens every connection before any thread starts, so a database that cannot be reached stops
+    // the server at start-up rather than at its first request.
+    [[nodiscard]] static Result<std::unique_ptr<StoreWorkers>> start(Opener const& open, int workerCount, std::size_t maxQueued);
+    ~StoreWorkers();
+
+    // False when `maxQueued` jobs are waiting already: the database is not keeping up, and the caller
+    // answers "busy" at once instead of letting the wait grow without bound.
+    [[nodiscard]] bool post(Job job);
+    // Runs every job already posted, then ends the threads. Later posts are refused.
+    void stop();
+
+private:
+    StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued);
+    void work(AccountStore& store);
+
+    std::vector<std::unique_ptr<AccountStore>> m_stores;
+    std::size_t m_maxQueued;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping { false };
+    std::vector<std::thread> m_threads;
+};
+
+}

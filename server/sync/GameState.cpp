@@ -1,0 +1,182 @@
+// Reading, writing and merging a game's state in an account; see GameState.h.
+#include "server/sync/GameState.h"
+
+#include "server/sync/JsonFields.h"
+
+#include <algorithm>
+
+namespace lexorb::server {
+
+namespace {
+
+using Json = nlohmann::json;
+using Limits = GameStateLimits;
+
+// A season key is a season id (2 to 24 characters of a-z, 0-9 and -) and the four-digit year of its
+// window's start.
+bool isSeasonKey(std::string_view key)
+{
+    if (key.size() < 2 + 5 || key.size() > 24 + 5 || key[key.size() - 5] != '-')
+        return false;
+    return isWordOf(key.substr(0, key.size() - 5), "abcdefghijklmnopqrstuvwxyz0123456789-", key.size() - 5)
+        && isWordOf(key.substr(key.size() - 4), "0123456789", 4);
+}
+
+template<typename T>
+void appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t limit)
+{
+    for (T const& value : from)
+        if (into.size() < limit && std::find(into.begin(), into.end(), value) == into.end())
+            into.push_back(value);
+}
+
+Result<std::vector<int>> tierList(Json const& value, std::string const& field)
+{
+    if (!value.is_array() || value.size() > static_cast<std::size_t>(Limits::maxTierIndex) + 1)
+        return Error { field + ": must be a list of at most 100 tier indexes" };
+    std::vector<int> tiers;
+    for (Json const& entry : value) {
+        auto tier = wholeNumberIn(entry, 0, Limits::maxTierIndex);
+        if (!tier)
+            return Error { field + ": tier indexes are integers from 0 to 99" };
+        if (std::find(tiers.begin(), tiers.end(), *tier) == tiers.end())
+            tiers.push_back(static_cast<int>(*tier));
+    }
+    return tiers;
+}
+
+}
+
+// The account keeps the same bounds as one request, so that many requests cannot grow it past them:
+// beyond them new items and seasons are dropped (a real game's catalogue is far smaller).
+void mergeInto(GameState& account, GameState const& sent)
+{
+    appendMissing(account.inv, sent.inv, Limits::maxItems);
+    for (auto const& [key, progress] : sent.seasons) {
+        auto kept = account.seasons.find(key);
+        if (kept == account.seasons.end()) {
+            if (account.seasons.size() >= Limits::maxSeasons)
+                continue;
+            kept = account.seasons.emplace(key, SeasonProgress {}).first;
+        }
+        kept->second.pts = std::max(kept->second.pts, progress.pts);
+        appendMissing(kept->second.free, progress.free, Limits::maxTierIndex + 1);
+        appendMissing(kept->second.prem, progress.prem, Limits::maxTierIndex + 1);
+    }
+    // Day keys compare as text in calendar order; an empty one (never claimed) is earliest.
+    if (!sent.daily.last.empty() && sent.daily.last > account.daily.last)
+        account.daily = sent.daily;
+}
+
+Result<std::vector<std::string>> invFromJson(Json const& value)
+{
+    if (!value.is_array() || value.size() > Limits::maxItems)
+        return Error { "inv: must be a list of at most 512 item ids" };
+    std::vector<std::string> items;
+    items.reserve(value.size());
+    for (Json const& entry : value) {
+        if (!entry.is_string() || !isLowerId(entry.get_ref<std::string const&>(), Limits::maxItemIdLength))
+            return Error { "inv: item ids are 1 to 64 characters of a-z, 0-9 and -" };
+        std::string const& id = entry.get_ref<std::string const&>();
+        if (std::find(items.begin(), items.end(), id) == items.end())
+            items.push_back(id);
+    }
+    return items;
+}
+
+Result<std::map<std::string, SeasonProgress>> seasonsFromJson(Json const& value)
+{
+    if (!value.is_object() || value.size() > Limits::maxSeasons)
+        return Error { "seasons: must be an object of at most 256 seasons" };
+    std::map<std::string, SeasonProgress> seasons;
+    for (auto const& [key, entry] : value.items()) {
+        if (!isSeasonKey(key))
+            return Error { "seasons: keys are a season id and a year, like winter-2026" };
+        if (!entry.is_object())
+            return Error { "seasons: each season is an object with pts, free and prem" };
+        SeasonProgress progress;
+        if (auto pts = entry.find("pts"); pts != entry.end()) {
+            auto points = wholeNumberIn(*pts, 0, Limits::maxCount);
+            if (!points)
+                return Error { "seasons: pts is an integer from 0 to 1000000000" };
+            progress.pts = *points;
+        }
+        for (auto [name, list] : { std::pair { "free", &progress.free }, std::pair { "prem", &progress.prem } }) {
+            auto member = entry.find(name);
+            if (member == entry.end())
+                continue;
+            auto tiers = tierList(*member, std::string("seasons: ") + name);
+            if (!tiers)
+                return tiers.error();
+            *list = std::move(tiers).value();
+        }
+        seasons.emplace(key, std::move(progress));
+    }
+    return seasons;
+}
+
+Result<DailyState> dailyFromJson(Json const& value)
+{
+    if (!value.is_object())
+        return Error { "daily: must be an object with last, step and total" };
+    DailyState daily;
+    if (auto last = value.find("last"); last != value.end()) {
+        if (!last->is_string() || !(last->get_ref<std::string const&>().empty() || isDayKey(last->get_ref<std::string const&>())))
+            return Error { "daily: last is empty or a date YYYY-MM-DD" };
+        daily.last = last->get<std::string>();
+    }
+    if (auto step = value.find("step"); step != value.end()) {
+        auto number = wholeNumberIn(*step, 0, 6);
+        if (!number)
+            return Error { "daily: step is an integer from 0 to 6" };
+        daily.step = static_cast<int>(*number);
+    }
+    if (auto total = value.find("total"); total != value.end()) {
+        auto number = wholeNumberIn(*total, 0, Limits::maxCount);
+        if (!number)
+            return Error { "daily: total is an integer from 0 to 1000000000" };
+        daily.total = *number;
+    }
+    return daily;
+}
+
+Result<GameState> gameStateFromJson(Json const& object)
+{
+    GameState state;
+    if (auto inv = object.find("inv"); inv != object.end()) {
+        auto items = invFromJson(*inv);
+        if (!items)
+            return items.error();
+        state.inv = std::move(items).value();
+    }
+    if (auto seasons = object.find("seasons"); seasons != object.end()) {
+        auto progress = seasonsFromJson(*seasons);
+        if (!progress)
+            return progress.error();
+        state.seasons = std::move(progress).value();
+    }
+    if (auto daily = object.find("daily"); daily != object.end()) {
+        auto calendar = dailyFromJson(*daily);
+        if (!calendar)
+            return calendar.error();
+        state.daily = std::move(calendar).value();
+    }
+    return state;
+}
+
+Json invToJson(GameState const& state) { return state.inv; }
+
+Json seasonsToJson(GameState const& state)
+{
+    Json seasons = Json::object();
+    for (auto const& [key, progress] : state.seasons)
+        seasons[key] = { { "pts", progress.pts }, { "free", progress.free }, { "prem", progress.prem } };
+    return seasons;
+}
+
+Json dailyToJson(GameState const& state)
+{
+    return { { "last", state.daily.last }, { "step", state.daily.step }, { "total", state.daily.total } };
+}
+
+}

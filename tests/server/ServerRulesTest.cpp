@@ -1,0 +1,107 @@
+// The server's rules in-process: which part of a delta an exchange applies, how states merge, the
+// seasons document's validity, the settings, and what the access log lets through.
+#include "server/ServerConfig.h"
+#include "server/http/AccessLog.h"
+#include "server/sync/Exchange.h"
+#include "server/web/SeasonsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lexorb::server {
+namespace {
+
+TEST(ServerRules, DecidesHowMuchOfADeltaToApply)
+{
+    struct Case {
+        char const* what;
+        std::optional<ExchangeMark> last;
+        std::int64_t seq, delta;
+        bool join;
+        DeltaDecision expected;
+    };
+    std::vector<Case> const cases {
+        { "first exchange", std::nullopt, 1, 40, false, { 40, { 1, 40 } } },
+        { "next number", ExchangeMark { 4, 10 }, 5, 7, false, { 7, { 5, 7 } } },
+        { "a gap in numbers still counts", ExchangeMark { 4, 10 }, 9, 7, false, { 7, { 9, 7 } } },
+        { "identical repeat", ExchangeMark { 4, 10 }, 4, 10, false, { 0, { 4, 10 } } },
+        { "repeat after gaining more", ExchangeMark { 4, 10 }, 4, 16, false, { 6, { 4, 16 } } },
+        { "repeat after spending", ExchangeMark { 4, 10 }, 4, -5, false, { -15, { 4, -5 } } },
+        { "an older number", ExchangeMark { 4, 10 }, 3, 99, false, { 0, { 4, 10 } } },
+        { "a join again after later exchanges", ExchangeMark { 6, 2 }, 1, 80, true, { 80, { 1, 80 } } },
+    };
+    for (Case const& c : cases) {
+        SyncRequest request;
+        request.seq = c.seq;
+        request.delta = c.delta;
+        request.join = c.join;
+        EXPECT_EQ(decideDelta(c.last, request), c.expected) << c.what;
+    }
+    EXPECT_EQ(changedBalance(10, -25), 0);
+    EXPECT_EQ(changedBalance((std::int64_t { 1 } << 53) - 5, 100), (std::int64_t { 1 } << 53) - 1);
+}
+
+TEST(ServerRules, MergingTwiceChangesNothingMore)
+{
+    GameState account { { "a", "b" }, { { "winter-2026", { 40, { 0, 1 }, {} } } }, { "2026-12-10", 3, 10 } };
+    GameState sent { { "c", "a" }, { { "winter-2026", { 25, { 1, 2 }, { 0 } } }, { "spring-2027", { 5, {}, {} } } }, { "2026-12-09", 6, 99 } };
+    mergeInto(account, sent);
+    GameState expected { { "a", "b", "c" }, { { "spring-2027", { 5, {}, {} } }, { "winter-2026", { 40, { 0, 1, 2 }, { 0 } } } },
+        { "2026-12-10", 3, 10 } };
+    EXPECT_EQ(account, expected);
+    mergeInto(account, sent);
+    EXPECT_EQ(account, expected);
+}
+
+TEST(ServerRules, ChecksTheSeasonsDocumentAsTheGameDoes)
+{
+    auto document = [](nlohmann::json season) {
+        return nlohmann::json { { "v", 1 }, { "updated", "2026-11-28" }, { "seasons", { season } } };
+    };
+    nlohmann::json winter = { { "id", "winter" }, { "name", "Winter" }, { "palette", { { "base", "#5B8fd6" } } } };
+    EXPECT_TRUE(validSeasonsFile(document(winter)));
+    EXPECT_TRUE(validSeasonsFile({ { "v", 1 }, { "updated", "2026-11-28" }, { "seasons", nlohmann::json::array() } }));
+    std::map<std::string, nlohmann::json> const bad {
+        { "three-digit colour", document({ { "id", "winter" }, { "name", "W" }, { "palette", { { "base", "#fff" } } } }) },
+        { "one-character id", document({ { "id", "w" }, { "name", "W" }, { "palette", { { "base", "#ffffff" } } } }) },
+        { "upper-case id", document({ { "id", "Winter" }, { "name", "W" }, { "palette", { { "base", "#ffffff" } } } }) },
+        { "no name", document({ { "id", "winter" }, { "palette", { { "base", "#ffffff" } } } }) },
+        { "version 2", { { "v", 2 }, { "updated", "2026-11-28" }, { "seasons", nlohmann::json::array() } } },
+        { "version as text", { { "v", "1" }, { "updated", "2026-11-28" }, { "seasons", nlohmann::json::array() } } },
+        { "no updated", { { "v", 1 }, { "seasons", nlohmann::json::array() } } },
+        { "seasons an object", { { "v", 1 }, { "updated", "2026-11-28" }, { "seasons", nlohmann::json::object() } } },
+    };
+    for (auto const& [what, value] : bad)
+        EXPECT_FALSE(validSeasonsFile(value)) << what;
+}
+
+TEST(ServerRules, ReadsFlagsOverEnvironmentOverDefaults)
+{
+    std::map<std::string, std::string> environment { { "HOME", "/home/ann" }, { "LEXORB_SERVER_PORT", "9000" },
+        { "LEXORB_SERVER_GAMES", "lexorb, otherword" } };
+    auto lookup = [&](char const* name) -> std::optional<std::string> {
+        auto found = environment.find(name);
+        return found == environment.end() ? std::nullopt : std::optional(found->second);
+    };
+    auto config = readConfig({ "--port=9100", "--postgres", "host=/tmp/pg" }, lookup);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config.value().port, 9100);
+    EXPECT_EQ(config.value().dataFolder, "/home/ann/.local/share/lexorb-server");
+    EXPECT_EQ(config.value().games, (std::set<std::string, std::less<>> { "lexorb", "otherword" }));
+    EXPECT_EQ(config.value().storeWorkers, 4);
+    EXPECT_TRUE(config.value().corsOrigins.count("lexorb://lexorb.localhost"));
+    for (std::vector<std::string> const& bad : std::vector<std::vector<std::string>> {
+             { "--port", "70000" }, { "--port" }, { "--nonsense" }, { "--tls-cert", "a.pem" }, { "--threads", "0" } })
+        EXPECT_FALSE(readConfig(bad, lookup)) << bad[0];
+}
+
+TEST(ServerRules, LogsOnlyAPrintablePath)
+{
+    EXPECT_EQ(AccessLog::loggedPath("/api/sync?player=tk_secret"), "/api/sync");
+    EXPECT_EQ(AccessLog::loggedPath("/a\"b\\c\x01\xff"), "/a\\x22b\\x5cc\\x01\\xff");
+    EXPECT_EQ(AccessLog::loggedPath(std::string(300, 'a')), std::string(200, 'a') + "...");
+}
+
+}
+}
