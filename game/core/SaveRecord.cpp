@@ -2,6 +2,8 @@
 // damaged field must never cost the player the rest of the record: each field is judged on its own.
 #include "game/core/SaveRecord.h"
 
+#include "platform/JsonNesting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,36 +22,11 @@ constexpr std::int64_t largestWhole = largestCounter;
 // dump) recurse, and the page's stack is small, so deeper texts are refused before parsing.
 constexpr int deepestNesting = 64;
 
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;   // unbalanced text fails to parse anyway
-        }
-    }
-    return false;
-}
-
 // The stored text as JSON, or none when it does not parse. Never throws: the page is built without
 // exception support.
 std::optional<Json> parseStored(std::string_view text)
 {
-    if (nestsDeeperThan(text, deepestNesting))
+    if (jsonNestsDeeperThan(text, deepestNesting))
         return std::nullopt;
     Json parsed = Json::parse(text.data(), text.data() + text.size(), nullptr, /* allow_exceptions */ false);
     if (parsed.is_discarded())

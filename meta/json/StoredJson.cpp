@@ -1,41 +1,14 @@
 #include "meta/json/StoredJson.h"
 
+#include "platform/JsonNesting.h"
+
 #include <cmath>
 
 namespace lexorb {
 
-namespace {
-
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;   // unbalanced text fails to parse anyway
-        }
-    }
-    return false;
-}
-
-}
-
 bool nestsTooDeep(std::string_view text)
 {
-    return nestsDeeperThan(text, deepestJsonNesting);
+    return jsonNestsDeeperThan(text, deepestJsonNesting);
 }
 
 std::optional<OrderedJson> parseJsonText(std::string_view text)

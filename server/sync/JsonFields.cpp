@@ -1,34 +1,11 @@
 // The shared checks of outside JSON; see JsonFields.h.
 #include "server/sync/JsonFields.h"
 
+#include "platform/JsonNesting.h"
+
 namespace lexorb::server {
 
 namespace {
-
-bool nestsDeeperThan(std::string_view text, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return true;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;   // unbalanced text fails to parse anyway
-        }
-    }
-    return false;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,7 +13,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<nlohmann::json> parseBoundedJson(std::string_view text, int maxDepth)
 {
-    if (nestsDeeperThan(text, maxDepth))
+    if (jsonNestsDeeperThan(text, maxDepth))
         return std::nullopt;
     auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, /* allow_exceptions */ false);
     if (parsed.is_discarded())
