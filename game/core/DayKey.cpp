@@ -29,12 +29,12 @@ CalendarDate localDateOf(Moment moment)
     return civilFromDays(floorDays(msOf(moment) + localOffsetMs(moment)));
 }
 
-// The first moment of a local calendar day. Offsets a day before and after bracket any change of
-// the zone's rules near that midnight: the midnight exists under one of them (the earlier moment
-// when it exists twice), or it was skipped, and then the day starts when the clocks jump.
-Moment localMidnight(CalendarDate date)
+// The moment local clocks show a time of a calendar day. Offsets a day before and after bracket any
+// change of the zone's rules near it: the time exists under one of them (the earlier moment when it
+// exists twice), or it was skipped, and then it comes when the clocks jump.
+Moment localMoment(CalendarDate date, std::int64_t msIntoDay)
 {
-    std::int64_t midnight = daysFromCivil(date) * msPerDay;   // the wall-clock reading, as if UTC
+    std::int64_t midnight = daysFromCivil(date) * msPerDay + msIntoDay;   // the wall-clock reading, as if UTC
     std::int64_t before = localOffsetMs(momentFromMs(midnight - msPerDay));
     std::int64_t after = localOffsetMs(momentFromMs(midnight + msPerDay));
     std::optional<std::int64_t> earliest;
@@ -87,7 +87,15 @@ std::optional<Moment> parseDayKey(std::string_view key)
     auto date = splitDayKey(key);
     if (!date)
         return std::nullopt;
-    return localMidnight(*date);
+    return localMoment(*date, 0);
+}
+
+std::optional<Moment> localHourOf(std::string_view key, int hour)
+{
+    auto date = splitDayKey(key);
+    if (!date)
+        return std::nullopt;
+    return localMoment(*date, static_cast<std::int64_t>(hour) * 3'600'000);
 }
 
 std::optional<int> daySpan(std::string_view a, std::string_view b)

@@ -31,6 +31,9 @@ std::string dayKeyOf(Moment);
 std::string dayKey(Clock const&);
 // Local midnight at the start of the key's day. None for a text that is not a DayKey.
 std::optional<Moment> parseDayKey(std::string_view);
+// The moment the key's day shows `hour`:00 on local clocks (an hour skipped by a daylight-saving
+// change gives the moment the clocks jump). None for a text that is not a DayKey.
+std::optional<Moment> localHourOf(std::string_view key, int hour);
 // Calendar days from a to b counting both ends (a key to itself is 1). Days of 23 or 25 hours at
 // daylight-saving changes still count as one.
 std::optional<int> daySpan(std::string_view a, std::string_view b);

@@ -97,6 +97,9 @@ TEST(DayKey, DaysAreExactFrom1970ToTheYear9999)
         ASSERT_TRUE(midnight) << key;
         EXPECT_EQ(dayKeyOf(*midnight), key);
         EXPECT_EQ(dayKeyOf(momentFromMs(msOf(*midnight) + 12 * msPerHour)), key);
+        ASSERT_TRUE(localHourOf(key, 12)) << key;
+        EXPECT_EQ(dayKeyOf(*localHourOf(key, 12)), key);
+        EXPECT_EQ(msOf(*localHourOf(key, 12)) - msOf(*midnight), 12 * msPerHour) << key;   // no clock change in these days
         EXPECT_EQ(dayKeyOf(momentFromMs(msOf(*midnight) - 1)), formatDayKey(civilFromDays(daysFromCivil(*splitDayKey(key)) - 1)));
         auto hoursFromUtcMidnight = (msOf(*midnight) - daysFromCivil(*splitDayKey(key)) * 24 * msPerHour) / msPerHour;
         EXPECT_LE(std::abs(hoursFromUtcMidnight), 15) << key;   // no zone is further off than that
