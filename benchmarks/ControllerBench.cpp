@@ -21,8 +21,7 @@ void oneMove(benchmark::State& state)
     std::vector<int> const refusedPath = { 0, 3, 1, 2 };   // a l e r
     bool flip = false;
     for (auto _ : state) {
-        auto& path = game.board->path();
-        path = flip ? bonusPath : refusedPath;
+        game.board->setPath(flip ? bonusPath : refusedPath);
         flip = !flip;
         game.game().submit();
     }

@@ -23,6 +23,8 @@ public:
     std::optional<Rect> rect(std::string_view) const override { return Rect {}; }
     void scrollToTop(std::string_view) override { }
     void focus(std::string_view) override { }
+    void trapFocus(std::string_view) override { }
+    void releaseFocus(std::string_view) override { }
     std::string formatCount(std::int64_t value) const override { return std::to_string(value); }
     void onPress(std::string_view, PressHandler) override { }
 };
