@@ -1,7 +1,7 @@
 #include "meta/LiveMetaLayer.h"
 
 #include "game/core/DayKey.h"
-#include "meta/MetaDebug.h"
+#include "services/DebugMode.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/seasons/RewardTrack.h"
@@ -23,7 +23,7 @@ LiveMetaLayer::~LiveMetaLayer() = default;
 void LiveMetaLayer::init(HostOptions options)
 {
     m_options = std::move(options);
-    m_debugMode = metaDebugMode(m_services.pageQuery, m_services.store);
+    m_debugMode = debugModeOn(m_services.pageQuery, m_services.store);
     m_store = std::make_unique<MetaStore>(m_services.store, m_options.game, [this](std::int64_t amount) {
         if (m_options.addCoins)
             m_options.addCoins(static_cast<int>(std::clamp<std::int64_t>(amount, INT_MIN, INT_MAX)));

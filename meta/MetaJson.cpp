@@ -82,17 +82,31 @@ OrderedJson activeSeasonJson(std::optional<ActiveSeason> const& active)
     return json;
 }
 
+OrderedJson metaDebugField(LiveMetaLayer const& layer, std::string_view name)
+{
+    if (name == "store")
+        return layer.store() ? metaRecordJson(layer.store()->record()) : OrderedJson(nullptr);
+    if (name == "season")
+        return activeSeasonJson(layer.season());
+    if (name == "track")
+        return trackJson(layer.track());
+    if (name == "catalogue")
+        return catalogueJson(layer.catalogue());
+    if (name == "seasons")
+        return layer.seasons().json;
+    if (name == "platform")
+        return platformKindName(layer.platform());
+    if (name == "updateStatus")
+        return layer.updateStatus();
+    return nullptr;
+}
+
 OrderedJson metaDebugJson(LiveMetaLayer const& layer)
 {
-    return {
-        { "store", layer.store() ? metaRecordJson(layer.store()->record()) : OrderedJson(nullptr) },
-        { "season", activeSeasonJson(layer.season()) },
-        { "track", trackJson(layer.track()) },
-        { "catalogue", catalogueJson(layer.catalogue()) },
-        { "seasons", layer.seasons().json },
-        { "platform", platformKindName(layer.platform()) },
-        { "updateStatus", layer.updateStatus() },
-    };
+    OrderedJson state = OrderedJson::object();
+    for (std::string_view name : metaDebugFields)
+        state[std::string(name)] = metaDebugField(layer, name);
+    return state;
 }
 
 }

@@ -13,8 +13,11 @@ OrderedJson itemJson(CosmeticItem const&);
 OrderedJson catalogueJson(std::vector<CosmeticItem> const&);
 OrderedJson activeSeasonJson(std::optional<ActiveSeason> const&);   // the season's fields plus key, start, end, days, daysLeft; or null
 
-// {store, season, track, catalogue, seasons, platform, updateStatus}: `store` is the live record,
-// `seasons` the document in use.
+// The state the debug accessor shows: `store` is the live record, `seasons` the document in use.
+inline constexpr std::string_view metaDebugFields[] = { "store", "season", "track", "catalogue", "seasons", "platform", "updateStatus" };
+// One of those fields; null for any other name.
+OrderedJson metaDebugField(LiveMetaLayer const&, std::string_view name);
+// All of them, in that order.
 OrderedJson metaDebugJson(LiveMetaLayer const&);
 
 }

@@ -2,7 +2,6 @@
 set(lexorbMetaSourceNames
   LiveMetaLayer.cpp
   MetaClock.cpp
-  MetaDebug.cpp
   MetaJson.cpp
   cosmetics/EffectChoice.cpp
   cosmetics/ItemCatalogue.cpp

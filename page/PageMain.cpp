@@ -4,13 +4,15 @@
 #include "game/controller/GameController.h"
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
-#include "meta/DormantMetaLayer.h"
+#include "meta/LiveMetaLayer.h"
 #include "page/DebugHooks.h"
+#include "page/MetaDebugHooks.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
+#include "platform/web/WebHttpClient.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebUiSurface.h"
-#include "services/DormantPlatformServices.h"
+#include "services/LivePlatformServices.h"
 
 #include <cstdlib>
 
@@ -33,9 +35,33 @@ struct Page {
     web::WebUiSurface surface;
     BoardCanvas board;
     SynthSoundEngine sound { audio, platform, random };
-    DormantMetaLayer meta;
-    DormantPlatformServices services;
+    web::WebHttpClient http;
+    PageLocation location { web::currentPageLocation() };
+    LiveMetaLayer meta { MetaServices {
+        .store = store,
+        .clock = clock,
+        .http = http,
+        .pageQuery = platform.pageQuery(),
+        .platform = platformKind(location),
+        .serverBase = serverBase(location),
+        .toast = [this](std::string const& text) { toast(text); },
+    } };
+    LivePlatformServices services { StartUpServices {
+        .store = store,
+        .clock = clock,
+        .http = http,
+        .location = location,
+        .pageQuery = platform.pageQuery(),
+        .registerWorker = [] { web::registerOfflineWorkerWhenLoaded(); },
+    } };
     std::unique_ptr<GameController> controller;
+
+    // The meta layer's announcements go out through the game's toast until it has toasts of its own.
+    void toast(std::string const& text)
+    {
+        if (GameUi* ui = controller ? controller->ui() : nullptr)
+            ui->toast(text);
+    }
 };
 
 std::string wordListUrl()
@@ -77,5 +103,7 @@ int main()
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
     if (game.debugMode())
         publishDebugHooks({ .game = game, .board = page->board, .sound = page->sound });
+    if (page->meta.debugMode())
+        publishMetaDebugHooks(page->meta);
     return 0;
 }

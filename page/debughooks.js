@@ -145,4 +145,27 @@ mergeInto(LibraryManager.library, {
       play: function (name, index) { return withText(name, function (pointer) { return !!_lexorb_debugPlaySound(pointer, index | 0); }); },
     };
   },
+
+  // globalThis.lexorbMeta: the meta layer itself for the debug console. Its accessor's `store` is a
+  // live, read-only view of the record; the other fields are read afresh on every access.
+  lexorb_publishMetaDebugHooks__deps: ['$lexorbDebug', 'malloc', 'free'],
+  lexorb_publishMetaDebugHooks: function () {
+    var field = function (name) {
+      return lexorbDebug.withText(name, function (pointer) { return lexorbDebug.json(_lexorb_metaDebugField(pointer)); });
+    };
+    var store = lexorbDebug.live(function () { return field('store'); }, null);
+    var accessor = {};
+    Object.defineProperty(accessor, 'store', { enumerable: true, value: store });
+    ['season', 'track', 'catalogue', 'seasons', 'platform', 'updateStatus'].forEach(function (name) {
+      Object.defineProperty(accessor, name, { enumerable: true, get: function () { return field(name); } });
+    });
+    accessor.setNow = function (dayKey) {
+      return lexorbDebug.withText(dayKey, function (pointer) { return !!_lexorb_metaSetNow(pointer); });
+    };
+    accessor.dayKeyOf = function (ms) { return lexorbDebug.json(_lexorb_metaDayKeyOf(Number(ms))); };
+    globalThis.lexorbMeta = {
+      debug: function () { return accessor; },
+      points: function (amount) { _lexorb_metaPoints(amount | 0); },
+    };
+  },
 });

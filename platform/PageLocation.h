@@ -12,6 +12,7 @@ struct PageLocation {
     std::string port;          // empty for the protocol's default
     bool hostBridge { false };    // the desktop host's command bridge is in the page
     bool nativeShell { false };   // the mobile shell reports that the page runs inside it
+    bool automated { false };     // the browser reports that automation software drives it
     bool operator==(PageLocation const&) const = default;
 };
 

@@ -44,6 +44,14 @@ std::string_view gameServerOrigin()
     return withoutTrailingSlash(configuredServer);
 }
 
+std::string_view gameServerHost()
+{
+    std::string_view host = gameServerOrigin();
+    if (auto scheme = host.find("://"); scheme != std::string_view::npos)
+        host.remove_prefix(scheme + 3);
+    return host.substr(0, host.find(':'));
+}
+
 std::string serverBase(PlatformKind kind)
 {
     return kind == PlatformKind::Web ? std::string {} : std::string(gameServerOrigin());

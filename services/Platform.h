@@ -26,7 +26,8 @@ PlatformKind platformKind(PageLocation const&);
 std::string serverBase(PlatformKind);
 std::string serverBase(PageLocation const&);
 
-// The game server's origin this build was made with.
+// The game server's origin this build was made with, and its host name alone (no scheme, no port).
 std::string_view gameServerOrigin();
+std::string_view gameServerHost();
 
 }

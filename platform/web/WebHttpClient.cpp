@@ -10,6 +10,7 @@ extern "C" {
 void lexorb_httpSend(int requestId, char const* method, char const* url, char const* body, char const* contentType,
     int keepAlive, int noCors);
 char* lexorb_pageLocation();
+void lexorb_registerOfflineWorker();
 }
 
 namespace lexorb::web {
@@ -85,6 +86,7 @@ PageLocation currentPageLocation()
     location.port = textOf("port");
     location.hostBridge = flag("hostBridge");
     location.nativeShell = flag("nativeShell");
+    location.automated = flag("automated");
     return location;
 }
 
@@ -96,4 +98,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lexorb_httpArrived(int requestId, int statu
     std::free(bytes);
     if (auto* client = lexorb::web::WebHttpClient::instance())
         client->answerArrived(requestId, status, std::move(body));
+void registerOfflineWorkerWhenLoaded()
+{
+    lexorb_registerOfflineWorker();
+}
+
 }

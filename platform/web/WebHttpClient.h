@@ -31,4 +31,7 @@ private:
 // Where the page was loaded from and what it runs inside, read from the browser.
 PageLocation currentPageLocation();
 
+// Registers the page's offline worker (./sw.js) once the page has loaded, where the browser can.
+void registerOfflineWorkerWhenLoaded();
+
 }

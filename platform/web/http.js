@@ -2,6 +2,7 @@
 // runs. Every failure becomes an answer of "no answer" (-1), never an exception into the game.
 //
 // [X] GET with caching disabled  [X] POST with keep-alive and no-CORS  [X] page location
+// [X] the offline worker's registration
 
 mergeInto(LibraryManager.library, {
   lexorb_httpSend__deps: ['malloc'],
@@ -34,7 +35,7 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // {protocol, hostname, port, hostBridge, nativeShell} as JSON text; the caller frees it.
+  // {protocol, hostname, port, hostBridge, nativeShell, automated} as JSON text; the caller frees it.
   lexorb_pageLocation__deps: ['malloc'],
   lexorb_pageLocation: function () {
     var shell = globalThis.lexorbShell;
@@ -46,10 +47,24 @@ mergeInto(LibraryManager.library, {
       port: location.port,
       hostBridge: !!globalThis.lexorbHost,
       nativeShell: native,
+      automated: navigator.webdriver === true,
     });
     var size = lengthBytesUTF8(value) + 1;
     var pointer = _malloc(size);
     stringToUTF8(value, pointer, size);
     return pointer;
+  },
+
+  // Registers ./sw.js for the page's folder once the page has loaded. A browser without service
+  // workers, or one that refuses the registration, leaves the game as it is.
+  lexorb_registerOfflineWorker: function () {
+    if (!('serviceWorker' in navigator)) return;
+    var register = function () {
+      try {
+        navigator.serviceWorker.register('./sw.js').catch(function () { });
+      } catch (e) { }
+    };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
   },
 });

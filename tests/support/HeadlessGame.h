@@ -33,6 +33,7 @@ public:
         sound = std::make_unique<RecordingSoundEngine>(log);
         meta = std::make_unique<RecordingMetaLayer>(log);
         meta->equipped = equipAtInit;
+        otherMeta = makeMeta ? makeMeta() : nullptr;
         services = std::make_unique<RecordingPlatformServices>(log);
         controller = std::make_unique<GameController>(GameServices {
             .store = store,
@@ -45,7 +46,7 @@ public:
             .assets = assets,
             .board = *board,
             .sound = *sound,
-            .meta = *meta,
+            .meta = otherMeta ? *otherMeta : static_cast<MetaLayer&>(*meta),
             .services = *services,
             .makeUi = [this](SaveRecord& save, UiActions actions) -> std::unique_ptr<GameUi> {
                 if (makeUi)
@@ -124,12 +125,15 @@ public:
     std::vector<std::pair<std::string, std::optional<CosmeticItem>>> equipAtInit;
     // Another GameUi than the recording one (then `ui` stays null).
     std::function<std::unique_ptr<GameUi>(SaveRecord&, UiActions)> makeUi;
+    // Another meta layer than the recording one, made anew at every boot (then `meta` goes unused).
+    std::function<std::unique_ptr<MetaLayer>()> makeMeta;
 
     std::unique_ptr<RecordingBoardView> board;
     std::unique_ptr<RecordingSoundEngine> sound;
     std::unique_ptr<RecordingMetaLayer> meta;
     std::unique_ptr<RecordingPlatformServices> services;
     RecordingGameUi* ui { nullptr };
+    std::unique_ptr<MetaLayer> otherMeta;
     std::unique_ptr<GameController> controller;
 };
 

@@ -1,4 +1,4 @@
-#include "meta/MetaDebug.h"
+#include "services/DebugMode.h"
 
 namespace lexorb {
 
@@ -38,7 +38,7 @@ bool endsWith(std::string_view text, std::string_view tail)
 
 }
 
-bool metaDebugMode(std::string_view pageQuery, KeyValueStore const& store)
+bool debugModeOn(std::string_view pageQuery, KeyValueStore const& store)
 {
     if (pageQuery.find("debug") != std::string_view::npos)
         return true;
