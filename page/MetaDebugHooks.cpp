@@ -27,7 +27,8 @@ LiveMetaLayer& layer()
     return *s_layer;
 }
 
-char* jsonText(OrderedJson const& value)
+// A copy the page script frees.
+char* copiedJsonText(OrderedJson const& value)
 {
     std::string text = value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
@@ -52,7 +53,7 @@ extern "C" {
 // One field of the debug accessor by name (see metaDebugFields); null for any other.
 EMSCRIPTEN_KEEPALIVE char* lexorb_metaDebugField(char const* name)
 {
-    return jsonText(metaDebugField(layer(), name ? name : ""));
+    return copiedJsonText(metaDebugField(layer(), name ? name : ""));
 }
 
 EMSCRIPTEN_KEEPALIVE int lexorb_metaSetNow(char const* dayKey)
@@ -64,8 +65,8 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_metaDayKeyOf(double ms)
 {
     // Dates reach ±8.64e15 ms; anything beyond is no moment at all.
     if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15)
-        return jsonText(nullptr);
-    return jsonText(dayKeyOf(momentFromMs(static_cast<std::int64_t>(std::floor(ms)))));
+        return copiedJsonText(nullptr);
+    return copiedJsonText(dayKeyOf(momentFromMs(static_cast<std::int64_t>(std::floor(ms)))));
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_metaPoints(int amount)

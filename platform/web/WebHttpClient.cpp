@@ -90,6 +90,11 @@ PageLocation currentPageLocation()
     return location;
 }
 
+void registerOfflineWorkerWhenLoaded()
+{
+    lexorb_registerOfflineWorker();
+}
+
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lexorb_httpArrived(int requestId, int status, char* bytes, int length)
@@ -98,9 +103,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lexorb_httpArrived(int requestId, int statu
     std::free(bytes);
     if (auto* client = lexorb::web::WebHttpClient::instance())
         client->answerArrived(requestId, status, std::move(body));
-void registerOfflineWorkerWhenLoaded()
-{
-    lexorb_registerOfflineWorker();
-}
-
 }
