@@ -58,6 +58,12 @@ bool BoardAnimation::tilesMoving() const
         || std::any_of(m_flash.begin(), m_flash.end(), [this](auto const& entry) { return m_time - entry.second < flashLength; });
 }
 
+bool BoardAnimation::moving(bool pathEmpty) const
+{
+    bool bubbleCounting = pathEmpty && (m_shakeT > slack || m_okT > slack);
+    return tilesMoving() || bubbleCounting || m_spin > 0 || !m_floaters.empty();
+}
+
 bool BoardAnimation::waiting(Cell key) const
 {
     auto start = m_cellT.find(key);

@@ -69,6 +69,10 @@ public:
 
     // Whether some tile pops (or waits to) or flashes, so the cached grid cannot stand in for it.
     bool tilesMoving() const;
+    // Whether the next frame differs from the last one by time alone: tiles move, a bubble counts
+    // down (the shake and the acknowledgement only while the path is empty), the letters pulse or a
+    // word flies. Every animation above belongs here, or a settled board would freeze it mid-way.
+    bool moving(bool pathEmpty) const;
     // A tile waits hidden until its pop starts.
     bool waiting(Cell key) const;
     // The tile's scale: 0.6 growing past 1 and settling at 1; 1 without a pop.

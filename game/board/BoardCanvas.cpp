@@ -33,6 +33,8 @@ BoardCanvas::BoardCanvas(ChapterTheme theme) : m_ch(std::move(theme))
 
 void BoardCanvas::layout(double width, double height, double ratio)
 {
+    // Sizing a canvas clears it even to the size it had, and the geometry alone cannot tell.
+    m_pictureStill = false;
     m_geometry.layoutWheel(width, height, ratio);
     if (!m_run)
         return;
@@ -72,6 +74,11 @@ void BoardCanvas::placeLetters()
 bool BoardCanvas::onWheel(int index) const
 {
     return m_run && index >= 0 && static_cast<std::size_t>(index) < m_run->letters().size();
+}
+
+bool BoardCanvas::swiping() const
+{
+    return std::any_of(m_path.begin(), m_path.end(), [this](int index) { return onWheel(index); });
 }
 
 void BoardCanvas::setPath(std::vector<int> path)
@@ -146,16 +153,46 @@ void BoardCanvas::refreshPaints()
     m_lipPaint = shade(m_ch.accent, -0.1);
 }
 
+void BoardCanvas::fillFrameKey(FrameKey& key, bool faceReady) const
+{
+    key.geometry = m_geometry;
+    key.run = m_run;
+    key.runSerial = m_runSerial;
+    if (m_run) {
+        key.letters = m_run->letters();
+        key.shown = m_run->shown().items();
+    } else {
+        key.letters.clear();
+        key.shown.clear();
+    }
+    key.runHidden = m_runHidden;
+    key.ch = m_ch;
+    key.face = m_face;
+    key.faceReady = faceReady;
+    key.path = m_path;
+    key.pointer = m_pointer;
+    key.jar = m_jar;
+}
+
 void BoardCanvas::render(DrawingContext& context, double step)
 {
     // A hidden run's animations stand still, so that it comes back exactly as it was left.
     if (!m_runHidden)
         m_animation.advanceClock(step);
+    // The scenery alone has no text, so the menus never ask.
+    bool faceReady = showsRun() && context.fontAvailable(FontTexts::displayFace);
+
+    fillFrameKey(m_comingFrame, faceReady);
+    bool still = !showsRun() || !m_animation.moving(!swiping());
+    if (still && m_pictureStill && m_comingFrame == m_drawnFrame)
+        return;   // the surface shows exactly this frame already
+    std::swap(m_drawnFrame, m_comingFrame);
+    m_pictureStill = still;
+
     if (!showsRun()) {
         copyWhole(context, background(context));
         return;
     }
-    bool faceReady = context.fontAvailable(FontTexts::displayFace);
     if (m_animation.tilesMoving()) {
         copyWhole(context, background(context));
         drawGrid(context);

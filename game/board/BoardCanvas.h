@@ -1,5 +1,6 @@
 // BoardCanvas: the board itself — geometry, hit tests, the swipe path, the animations and every
 // frame's drawing through a DrawingContext, with the background and the grid kept in off-screen caches.
+// A frame that would draw exactly what the surface shows already draws nothing at all.
 #pragma once
 
 #include "game/board/BoardAnimation.h"
@@ -22,6 +23,7 @@ public:
     BoardCanvas();
     explicit BoardCanvas(ChapterTheme theme);
 
+    // Also the sign that the surface was just sized, which clears it: the next frame draws in full.
     void layout(double width, double height, double ratio) override;
     void setRun(PuzzleRun const* run, ChapterTheme const& theme) override;
     void setTheme(ChapterTheme const& theme) override;
@@ -40,6 +42,8 @@ public:
     bool runHidden() const { return m_runHidden; }
     void setJar(Point point) override { m_jar = point; }
 
+    // Draws nothing when nothing moves and nothing the frame reads has changed since the last drawn
+    // frame; the board's clock runs on either way.
     void render(DrawingContext&, double step) override;
     void cellShown(Cell key) override { m_animation.cellShown(key); }
     void wordFound(std::vector<Cell> const& cells, std::string const& colour = "#fff") override;
@@ -87,7 +91,33 @@ private:
         std::string accent;
     };
 
+    // What the picture on the surface was drawn from: everything a frame reads except the
+    // animations, whose motion is asked of BoardAnimation. A key compared each frame rather than a
+    // flag set by each operation, because the picture also changes where the board is not called:
+    // the run reveals cells and reorders its letters itself, and the display face arrives on the
+    // platform's side. A new input of the drawing belongs here, or its change goes unseen.
+    struct FrameKey {
+        BoardGeometry geometry;
+        PuzzleRun const* run { nullptr };
+        int runSerial { 0 };
+        std::string letters;
+        std::vector<Cell> shown;
+        bool runHidden { false };
+        ChapterTheme ch;
+        std::string face;
+        bool faceReady { false };
+        std::vector<int> path;
+        std::optional<Point> pointer;
+        Point jar;   // not drawn, but flights aim at it: cheaper to redraw than to reason about
+
+        bool operator==(FrameKey const&) const = default;
+    };
+
     bool onWheel(int index) const;
+    // Whether the path spells something, so the bubble shows it and the others wait.
+    bool swiping() const;
+    // Fills `key` in place, reusing its storage, so a settled frame allocates nothing.
+    void fillFrameKey(FrameKey& key, bool faceReady) const;
     bool showsRun() const { return m_run && !m_runHidden; }
     bool backgroundCurrent() const;
     bool layerCurrent(bool faceReady) const;
@@ -111,6 +141,13 @@ private:
     bool m_runHidden { false };
     std::optional<Point> m_pointer;
     Point m_jar { 40, 700 };
+
+    FrameKey m_drawnFrame;
+    FrameKey m_comingFrame;   // filled each frame; swapped with the drawn key when it is drawn
+    // Whether the surface holds a still picture drawn from m_drawnFrame. False at first, after a
+    // layout, and after a frame drawn in motion: the frame after a motion's last step still differs
+    // from it (a flight's last faint trace is gone), whatever else stays the same.
+    bool m_pictureStill { false };
 
     std::unique_ptr<DrawingSurface> m_bg;
     BackgroundKey m_bgKey;

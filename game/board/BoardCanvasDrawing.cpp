@@ -84,8 +84,8 @@ void BoardCanvas::drawHiddenTile(DrawingContext& context, double x, double y, do
 void BoardCanvas::drawBubble(DrawingContext& context, double dt, bool faceReady)
 {
     upperWord(m_bubbleText);
-    bool const swiping = !m_bubbleText.empty();
-    BubbleState state = m_animation.advanceBubble(dt, !swiping);
+    bool const spelling = swiping();
+    BubbleState state = m_animation.advanceBubble(dt, !spelling);
     Paint const* textPaint = &m_white;
     if (state.source != BubbleSource::Path) {
         std::string const& shown = state.source == BubbleSource::Shake ? m_animation.shakeWord() : m_animation.okWord();
@@ -106,7 +106,7 @@ void BoardCanvas::drawBubble(DrawingContext& context, double dt, bool faceReady)
     double const width = m_measuredWidth + 30;
     double const cx = m_geometry.cx + state.dx;
     roundRectPath(context, cx - width / 2, m_geometry.previewY - 22, width, 44, 22);
-    context.setFillStyle(swiping ? m_accentPaint : m_darkBubble);
+    context.setFillStyle(spelling ? m_accentPaint : m_darkBubble);
     context.fill(FillRule::NonZero);
     context.setFillStyle(*textPaint);
     context.fillText(m_bubbleText, cx, m_geometry.previewY + 1);

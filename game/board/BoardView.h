@@ -17,7 +17,8 @@ class BoardView {
 public:
     virtual ~BoardView() = default;
 
-    // Sizes are logical units; `ratio` is the backing store's pixels per unit (at most 2).
+    // Sizes are logical units; `ratio` is the backing store's pixels per unit (at most 2). Called
+    // after the surface was sized, which clears it: the next frame draws in full.
     virtual void layout(double width, double height, double ratio) = 0;
     // `run` may be null (menus show the themed background only). The run must outlive its time on
     // the board: the controller replaces it before dropping it.
@@ -51,7 +52,8 @@ public:
     // Where bonus words fly to: the centre of the HUD's jar button.
     virtual void setJar(Point) = 0;
 
-    // Draws one frame; `step` is the seconds since the last one.
+    // Draws one frame; `step` is the seconds since the last one. A frame that would draw exactly
+    // what the surface shows already draws nothing, so an idle board costs next to nothing.
     virtual void render(DrawingContext&, double step) = 0;
     virtual void cellShown(Cell) = 0;
     // A crossword word was filled: its new tiles pop in, and the path's word is acknowledged in

@@ -290,6 +290,8 @@ void GameController::resize()
     // No ratio, or nonsense, draws at one pixel per unit.
     m_ratio = std::isfinite(ratio) && ratio > 0 ? std::min(maxPixelRatio, ratio) : 1;
     m_windowSize = { std::max(0.0, size.width), std::max(0.0, size.height) };
+    // Sizing the backing store clears its picture, even at the same size; the layout that follows
+    // tells the board to draw the next frame in full.
     m_services.window.setBackingStoreSize(static_cast<int>(std::lround(m_windowSize.width * m_ratio)),
         static_cast<int>(std::lround(m_windowSize.height * m_ratio)));
     m_services.board.layout(m_windowSize.width, m_windowSize.height, m_ratio);

@@ -1,6 +1,7 @@
 // Canvas 2D for the game's DrawingContext: contexts and off-screen surfaces live in a table and are
 // named by small numbers; every operation is one forwarded call. Context 1 is the board's canvas,
-// opaque, since every frame covers it whole.
+// opaque, since every frame the board draws covers it whole (a frame that would repeat the last one
+// draws nothing, and the canvas keeps its picture).
 
 mergeInto(LibraryManager.library, {
   $lexorbCanvas: {

@@ -46,6 +46,9 @@ protected:
         for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.05)); ++i)
             frame(0.05);
     }
+    // Whether the board drew anything in the last frame; the scale is the frame loop's, and asking
+    // for the display face draws nothing.
+    bool drew() const { return context.calls.size() - 1 > context.count("fontAvailable"); }
     void forgetCaches()
     {
         for (auto& surface : context.surfaces)
@@ -136,6 +139,7 @@ TEST_F(BoardCanvasTest, TheMenuShowsOnlyTheCachedBackground)
     frame();
     EXPECT_EQ(context.matching("createSurface"), (std::vector<std::string> { "createSurface 2200x1600 #1" }));
     forgetCaches();
+    board.layout(1100, 800, 2);   // the surface sized again, to the same size: drawn again from the cache
     frame();
     EXPECT_EQ(context.calls, (std::vector<std::string> {
                                  "setTransform 2 0 0 2 0 0",
@@ -148,11 +152,12 @@ TEST_F(BoardCanvasTest, TheMenuShowsOnlyTheCachedBackground)
     EXPECT_DOUBLE_EQ(board.animation().time(), 0.032);
 }
 
-TEST_F(BoardCanvasTest, TheSteadyStateCopiesTheLayerAndDrawsOnlyTheWheel)
+TEST_F(BoardCanvasTest, AFrameOverCurrentCachesCopiesTheLayerAndDrawsOnlyTheWheel)
 {
     frame();
     ASSERT_EQ(context.surfaces.size(), 2u);
     forgetCaches();
+    board.layout(1100, 800, 2);   // the surface sized again, to the same size: the caches still hold
     frame();
     EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #2 0 0" }));
     EXPECT_EQ(context.count("createSurface"), 0u);
@@ -179,11 +184,12 @@ TEST_F(BoardCanvasTest, AHiddenRunLeavesTheSceneryAlone)
     forgetCaches();
     board.setRunHidden(true);
     frame();
-    frame();
     EXPECT_EQ(context.count("fillText"), 0u);
     EXPECT_EQ(context.count("lineTo"), 0u);
     EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }));
     EXPECT_EQ(background().count("arc 550 630 150"), 0u) << "no wheel disc in the scenery";
+    frame();
+    EXPECT_FALSE(drew()) << "the held pop does not move the scenery";
     EXPECT_DOUBLE_EQ(board.animation().time(), clock);
     EXPECT_EQ(board.path(), (std::vector<int> { 0, 1 }));
 
@@ -259,10 +265,12 @@ TEST_F(BoardCanvasTest, PoppingTilesAreDrawnDirectlyOverTheBackground)
     frames(0.25);
     EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }));
     EXPECT_TRUE(layer().calls.empty());
-    frames(0.1);
+    frames(0.05);
     EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #2 0 0" }));
     EXPECT_EQ(layer().count("resize"), 1u);   // the layer now holds the new letter
     EXPECT_EQ(layer().count("fillText"), 1u);
+    frames(0.05);
+    EXPECT_FALSE(drew()) << "the pop is over and the layer is on the surface";
 }
 
 TEST_F(BoardCanvasTest, ARepeatedWordFlashesItsTilesBackToTheFace)

@@ -44,7 +44,7 @@ public:
             .window = window,
             .context = context,
             .assets = assets,
-            .board = *board,
+            .board = boardInUse ? *boardInUse : static_cast<BoardView&>(*board),
             .sound = *sound,
             .meta = otherMeta ? *otherMeta : static_cast<MetaLayer&>(*meta),
             .services = *services,
@@ -123,6 +123,9 @@ public:
     FakeWindow window;
     RecordingContext context;
     std::vector<std::pair<std::string, std::optional<CosmeticItem>>> equipAtInit;
+    // Another board than the recording one, such as the real board to see what frames draw on
+    // `context` (then `board` is made but not driven).
+    BoardView* boardInUse { nullptr };
     // Another GameUi than the recording one (then `ui` stays null).
     std::function<std::unique_ptr<GameUi>(SaveRecord&, UiActions)> makeUi;
     // Another meta layer than the recording one, made anew at every boot (then `meta` goes unused).
