@@ -114,22 +114,24 @@ void GameServer::sync(Request const& request, Respond respond)
     auto parsed = parseSyncRequest(request.body(), m_parts.games);
     if (!parsed)
         return respond(errorResponse(http::status::bad_request, parsed.error().message));
-    auto job = [request = std::move(parsed).value(), respond](AccountStore& store) {
-        std::optional<ExchangeAnswer> answer;
-        auto stored = store.transact([&](AccountTransaction& transaction) -> Result<Ok> {
-            auto outcome = runExchange(transaction, request);
-            if (!outcome)
-                return outcome.error();
-            answer = std::move(outcome).value();
-            return Ok {};
-        });
+    // The answer is made in the transaction and sent only once it has been committed.
+    auto answer = std::make_shared<std::optional<ExchangeAnswer>>();
+    auto work = [request = std::move(parsed).value(), answer](AccountTransaction& transaction) -> Result<Ok> {
+        answer->reset();   // a transaction run again starts afresh
+        auto outcome = runExchange(transaction, request);
+        if (!outcome)
+            return outcome.error();
+        *answer = std::move(outcome).value();
+        return Ok {};
+    };
+    auto finish = [answer, respond](Result<Ok> stored) {
         if (!stored)
             return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
-        if (!answer)
+        if (!*answer)
             return respond(errorResponse(http::status::not_found, "no such player"));
-        respond(jsonResponse(http::status::ok, answerJson(*answer).dump()));
+        respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
     };
-    if (!m_parts.store->post(std::move(job)))
+    if (!m_parts.store->postTransaction(std::move(work), std::move(finish)))
         respond(errorResponse(http::status::service_unavailable, "the server is busy; try again"));
 }
 

@@ -60,6 +60,19 @@ public:
     // Runs `work` in one transaction: committed when it returns Ok, rolled back when it returns an
     // error (which is passed on) or when committing fails. Either all its writes are stored or none.
     virtual Result<Ok> transact(Work const& work) = 0;
+    // Runs each work as if by transact(), and answers each one's outcome in order. A store may run
+    // them together in one transaction (one commit for all: the disk is written once), each inside a
+    // savepoint, so that a work that fails leaves no trace and the others still commit; when the
+    // common commit fails, every outcome is that failure and nothing is stored. By default they run
+    // one by one.
+    virtual std::vector<Result<Ok>> transactEach(std::vector<Work> const& works)
+    {
+        std::vector<Result<Ok>> outcomes;
+        outcomes.reserve(works.size());
+        for (Work const& work : works)
+            outcomes.push_back(transact(work));
+        return outcomes;
+    }
     // Adds the counts to the stored ones, all or none.
     virtual Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) = 0;
     virtual Result<std::vector<HelloCount>> helloCounts(std::string const& day) = 0;

@@ -137,6 +137,7 @@ Result<GameState> gameStateFromColumns(std::string const& inv, std::string const
 
 struct SqliteAccountStore::Statements {
     Statement begin, commit, rollback;
+    Statement savepoint, release, rollbackToSavepoint;
     Statement selectAccount, insertAccount, updateAccount;
     Statement selectGame, upsertGame;
     Statement selectExchange, upsertExchange;
@@ -269,6 +270,9 @@ Result<Ok> SqliteAccountStore::prepare()
         { &s.begin, "BEGIN IMMEDIATE" },
         { &s.commit, "COMMIT" },
         { &s.rollback, "ROLLBACK" },
+        { &s.savepoint, "SAVEPOINT work" },
+        { &s.release, "RELEASE work" },
+        { &s.rollbackToSavepoint, "ROLLBACK TO work" },
         { &s.selectAccount, "SELECT gems FROM accounts WHERE player = ?1" },
         { &s.insertAccount, "INSERT INTO accounts (player, gems) VALUES (?1, 0)" },
         { &s.updateAccount, "UPDATE accounts SET gems = ?1 WHERE player = ?2" },
@@ -307,6 +311,38 @@ Result<Ok> SqliteAccountStore::transact(Work const& work)
     if (!sqlite3_get_autocommit(m_database))
         (void)m_statements->rollback.run();
     return done;
+}
+
+std::vector<Result<Ok>> SqliteAccountStore::transactEach(std::vector<Work> const& works)
+{
+    if (works.size() <= 1)
+        return AccountStore::transactEach(works);
+    std::vector<Result<Ok>> outcomes;
+    outcomes.reserve(works.size());
+    auto allFail = [&](Error const& error) {
+        if (!sqlite3_get_autocommit(m_database))
+            (void)m_statements->rollback.run();
+        return std::vector<Result<Ok>>(works.size(), Result<Ok> { error });
+    };
+    if (auto begun = m_statements->begin.run(); !begun)
+        return allFail(begun.error());
+    SqliteTransaction transaction(*m_statements);
+    for (Work const& work : works) {
+        if (auto marked = m_statements->savepoint.run(); !marked)
+            return allFail(marked.error());
+        Result<Ok> done = work(transaction);
+        // A work's own failure undoes its writes alone; the savepoint ends either way.
+        if (!done) {
+            if (auto undone = m_statements->rollbackToSavepoint.run(); !undone)
+                return allFail(undone.error());
+        }
+        if (auto released = m_statements->release.run(); !released)
+            return allFail(released.error());
+        outcomes.push_back(std::move(done));
+    }
+    if (auto committed = m_statements->commit.run(); !committed)
+        return allFail(committed.error());
+    return outcomes;
 }
 
 Result<Ok> SqliteAccountStore::addHelloCounts(std::vector<HelloCount> const& counts)

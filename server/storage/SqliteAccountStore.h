@@ -22,6 +22,9 @@ public:
     ~SqliteAccountStore() override;
 
     Result<Ok> transact(Work const& work) override;
+    // One transaction for all: SQLite has one writer, and a commit per exchange would make the disk
+    // the pace of the whole server.
+    std::vector<Result<Ok>> transactEach(std::vector<Work> const& works) override;
     Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) override;
     Result<std::vector<HelloCount>> helloCounts(std::string const& day) override;
     Result<Ok> ping() override;

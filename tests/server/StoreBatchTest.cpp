@@ -1,0 +1,124 @@
+// Transactions run together: on SQLite the waiting ones share one commit, each inside a savepoint, so
+// a failing one leaves no trace while the others are stored; the store threads hand every outcome
+// back in the order the transactions were posted.
+#include "server/storage/SqliteAccountStore.h"
+#include "server/storage/StoreWorkers.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+namespace lexorb::server {
+namespace {
+
+struct TempDatabase {
+    std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("lexorb-batch-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDatabase() { std::filesystem::create_directories(folder); }
+    ~TempDatabase() { std::filesystem::remove_all(folder); }
+    std::string path() const { return (folder / "accounts.sqlite3").string(); }
+};
+
+// Makes the player's account with a balance; fails after writing when told to.
+AccountStore::Work credit(std::string player, std::int64_t gems, bool failAfterWriting = false)
+{
+    return [player, gems, failAfterWriting](AccountTransaction& transaction) -> Result<Ok> {
+        auto locked = transaction.lockAccount(player, CreateMissing::Yes);
+        if (!locked)
+            return locked.error();
+        if (auto written = transaction.writeAccount(player, locked.value().value_or(0) + gems); !written)
+            return written;
+        if (failAfterWriting)
+            return Error { "refused after writing" };
+        return Ok {};
+    };
+}
+
+std::optional<std::int64_t> balance(AccountStore& store, std::string const& player)
+{
+    std::optional<std::int64_t> found;
+    auto read = store.transact([&](AccountTransaction& transaction) -> Result<Ok> {
+        auto locked = transaction.lockAccount(player, CreateMissing::No);
+        if (!locked)
+            return locked.error();
+        found = locked.value();
+        return Ok {};
+    });
+    EXPECT_TRUE(read);
+    return found;
+}
+
+TEST(StoreBatch, AFailingTransactionLeavesNoTraceAndTheOthersAreStored)
+{
+    TempDatabase database;
+    auto store = SqliteAccountStore::open(database.path());
+    ASSERT_TRUE(store) << store.error().message;
+    AccountStore& accounts = *store.value();
+
+    auto outcomes = accounts.transactEach({ credit("tk_a", 10), credit("tk_b", 5, true), credit("tk_a", 3), credit("tk_c", 7) });
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0]);
+    ASSERT_FALSE(outcomes[1]);
+    EXPECT_EQ(outcomes[1].error().message, "refused after writing");
+    EXPECT_TRUE(outcomes[2]);
+    EXPECT_TRUE(outcomes[3]);
+
+    // Later transactions of the batch saw the earlier ones' writes; the failed one's are gone.
+    EXPECT_EQ(balance(accounts, "tk_a"), 13);
+    EXPECT_EQ(balance(accounts, "tk_b"), std::nullopt);
+    EXPECT_EQ(balance(accounts, "tk_c"), 7);
+
+    // And all of it is on disk: another connection sees the same.
+    auto reopened = SqliteAccountStore::open(database.path());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(balance(*reopened.value(), "tk_a"), 13);
+    EXPECT_EQ(balance(*reopened.value(), "tk_b"), std::nullopt);
+}
+
+TEST(StoreBatch, WaitingTransactionsRunTogetherAndFinishInOrder)
+{
+    TempDatabase database;
+    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(database.path());
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    }, 1, 1000);
+    ASSERT_TRUE(workers) << workers.error().message;
+
+    // The one store thread is held until everything is queued, so the transactions wait together.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> finished;
+    ASSERT_TRUE(workers.value()->post([&](AccountStore&) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    }));
+    for (int i = 0; i < 100; ++i) {
+        bool failing = i % 10 == 3;
+        ASSERT_TRUE(workers.value()->postTransaction(credit("tk_shared", 1, failing), [&, i](Result<Ok> outcome) {
+            std::lock_guard lock(mutex);
+            finished.push_back(std::to_string(i) + (outcome ? " ok" : " failed"));
+        }));
+    }
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    workers.value()->stop();
+
+    ASSERT_EQ(finished.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(finished[i], std::to_string(i) + (i % 10 == 3 ? " failed" : " ok"));
+    auto store = SqliteAccountStore::open(database.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(balance(*store.value(), "tk_shared"), 90);
+}
+
+}
+}
