@@ -1,6 +1,8 @@
 // Reading an address that is about to reach another program; see UrlText.h.
 #include "host/UrlText.h"
 
+#include "platform/HexDigit.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -56,17 +58,6 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
         return std::nullopt;
     at += length;
     return value;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string decodedLowerCase(std::string_view text)

@@ -1,6 +1,8 @@
 // The board's drawing utilities.
 #include "game/board/DrawingUtilities.h"
 
+#include "platform/HexDigit.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,17 +11,6 @@
 namespace lexorb {
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<Rgb> fromHex(std::string_view digits)
 {
