@@ -8,6 +8,7 @@
 #include "server/http/HttpServer.h"
 #include "server/storage/PostgresAccountStore.h"
 #include "server/storage/SqliteAccountStore.h"
+#include "server/storage/SqliteCheckpointer.h"
 
 #include "host/ContentPolicy.h"
 
@@ -49,7 +50,7 @@ StoreWorkers::Opener storeOpener(ServerConfig const& config)
             return std::unique_ptr<AccountStore>(std::move(store).value());
         };
     return [path = config.sqlitePath()]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(path);
+        auto store = SqliteAccountStore::open(path, SqliteAccountStore::Checkpoints::Elsewhere);
         if (!store)
             return store.error();
         return std::unique_ptr<AccountStore>(std::move(store).value());
@@ -120,6 +121,13 @@ int main(int argc, char** argv)
     auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs);
     if (!store)
         return fail(store.error().message);
+    std::unique_ptr<SqliteCheckpointer> checkpointer;
+    if (settings.postgres.empty()) {
+        auto started = SqliteCheckpointer::start(settings.sqlitePath(), {});
+        if (!started)
+            return fail(started.error().message);
+        checkpointer = std::move(started).value();
+    }
     HelloCounter hellos;
 
     GameServer::Parts parts;

@@ -228,7 +228,7 @@ private:
 
 }
 
-Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path)
+Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints)
 {
     sqlite3* database = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -240,7 +240,10 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
     std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(database));
     sqlite3_busy_timeout(database, 5000);
     char* message = nullptr;
-    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + schema;
+    // The log file is reused from its start after each full checkpoint; after a burst that grew it,
+    // it is cut back to 16 MB.
+    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=16777216;")
+        + (checkpoints == Checkpoints::Elsewhere ? "PRAGMA wal_autocheckpoint=0;" : "") + schema;
     if (sqlite3_exec(database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         Error error { "setting up " + path + ": " + (message ? message : "unknown error") };
         sqlite3_free(message);

@@ -16,9 +16,13 @@ namespace lexorb::server {
 
 class SqliteAccountStore final : public AccountStore {
 public:
+    // Who copies the write-ahead log back into the database file: the commit that fills it (SQLite's
+    // own way), or a SqliteCheckpointer beside the store.
+    enum class Checkpoints { ByWriter, Elsewhere };
+
     // Opens (and creates when missing) the database file and its tables. ":memory:" gives a private
     // database that lives as long as the store.
-    [[nodiscard]] static Result<std::unique_ptr<SqliteAccountStore>> open(std::string const& path);
+    [[nodiscard]] static Result<std::unique_ptr<SqliteAccountStore>> open(std::string const& path, Checkpoints = Checkpoints::ByWriter);
     ~SqliteAccountStore() override;
 
     Result<Ok> transact(Work const& work) override;

@@ -1,13 +1,16 @@
 // Transactions run together: on SQLite the waiting ones share one commit, each inside a savepoint, so
 // a failing one leaves no trace while the others are stored; the store threads hand every outcome
-// back in the order the transactions were posted.
+// back in the order the transactions were posted. The SQLite file's write-ahead log is copied back by
+// a checkpointer of its own, and stays within a bound.
 #include "server/storage/SqliteAccountStore.h"
+#include "server/storage/SqliteCheckpointer.h"
 #include "server/storage/StoreWorkers.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace lexorb::server {
@@ -118,6 +121,51 @@ TEST(StoreBatch, WaitingTransactionsRunTogetherAndFinishInOrder)
     auto store = SqliteAccountStore::open(database.path());
     ASSERT_TRUE(store);
     EXPECT_EQ(balance(*store.value(), "tk_shared"), 90);
+}
+
+// Writes rounds of new accounts, one commit each, calling `betweenRounds` after each round, and
+// answers the log file's size after them.
+std::uintmax_t walSizeAfterRounds(AccountStore& store, std::string const& databasePath, std::function<void()> const& betweenRounds)
+{
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 200; ++i)
+            EXPECT_TRUE(store.transact(credit("tk_player" + std::to_string(round * 200 + i), 1)));
+        betweenRounds();
+    }
+    return std::filesystem::file_size(databasePath + "-wal");
+}
+
+TEST(StoreBatch, TheCheckpointerRestartsTheLogOnceItHoldsTooMuch)
+{
+    // Two runs of the same writes by stores that leave checkpoints elsewhere: without a checkpointer
+    // the log only grows; with one, each round after a checkpoint reuses the log from its start. The
+    // thread's own rounds are an hour apart, so only the explicit ones run.
+    std::uintmax_t grown = 0;
+    {
+        TempDatabase database;
+        auto store = SqliteAccountStore::open(database.path(), SqliteAccountStore::Checkpoints::Elsewhere);
+        ASSERT_TRUE(store) << store.error().message;
+        grown = walSizeAfterRounds(*store.value(), database.path(), [] {});
+    }
+    TempDatabase database;
+    auto store = SqliteAccountStore::open(database.path(), SqliteAccountStore::Checkpoints::Elsewhere);
+    ASSERT_TRUE(store) << store.error().message;
+    auto checkpointer = SqliteCheckpointer::start(database.path(), { .interval = std::chrono::hours(1), .restartFrames = 50 });
+    ASSERT_TRUE(checkpointer) << checkpointer.error().message;
+    std::uintmax_t bounded = walSizeAfterRounds(*store.value(), database.path(), [&] { checkpointer.value()->checkpoint(); });
+
+    EXPECT_LT(bounded, grown / 2);
+    // Nothing was lost on the way: another connection sees every account.
+    auto reader = SqliteAccountStore::open(database.path());
+    ASSERT_TRUE(reader);
+    for (int i : { 0, 199, 200, 999 })
+        EXPECT_EQ(balance(*reader.value(), "tk_player" + std::to_string(i)), 1) << i;
+}
+
+TEST(StoreBatch, TheCheckpointerNeedsAFileWithALog)
+{
+    TempDatabase database;
+    EXPECT_FALSE(SqliteCheckpointer::start(database.path(), {}));   // no file yet: nothing to copy into
 }
 
 }
