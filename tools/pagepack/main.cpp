@@ -132,6 +132,8 @@ int main(int argc, char** argv)
         std::string styleName = hashedName("index", style, ".css");
         replaceAll(html, "@SCRIPT@", scriptName);
         replaceAll(html, "@STYLE@", styleName);
+        // The page asks for its wasm from the start, beside the script that will compile it.
+        replaceAll(html, "@WASM@", wasmName);
 
         fs::path worker = fs::path(argv[2]).parent_path() / "sw.js";
         if (!fs::exists(worker))
