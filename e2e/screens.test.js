@@ -117,6 +117,25 @@ describe('chapters and levels', () => {
   });
 });
 
+describe('scrolling', () => {
+  it('opens the next screen at its top after a long one was scrolled', async () => {
+    // Every chapter open, in a window so low that the chapter list and a level grid both scroll.
+    const page = await openPage(shared.browser, shared.server.origin, { width: 360, height: 300, ...withSave({ level: 290 }) });
+    await clickAction(page, 'chapters');
+    const layer = page.locator('#screen');
+    await layer.evaluate((element) => { element.scrollTop = element.scrollHeight; });
+    assert.ok(await layer.evaluate((element) => element.scrollTop) > 100);
+    await clickAction(page, 'chapter', 14);   // the last card, in view: the click scrolls nothing
+    assert.equal(await text(page, '.heading'), 'Starlight');
+    // The reset waits for the next frame; nothing is drawn in between.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    const [top, room] = await layer.evaluate((element) => [element.scrollTop, element.scrollHeight - element.clientHeight]);
+    assert.ok(room > 0, 'the level grid scrolls too, so an old position would have stayed');
+    assert.equal(top, 0);
+    await finished(page);
+  });
+});
+
 describe('presses that must do nothing', () => {
   it('ignores locked levels and chapters and places without an action, without a sound', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { init: `${withSave({ level: 45 }).init}(${countClicks})();` });

@@ -295,7 +295,11 @@ void GameController::resize()
     m_services.window.setBackingStoreSize(static_cast<int>(std::lround(m_windowSize.width * m_ratio)),
         static_cast<int>(std::lround(m_windowSize.height * m_ratio)));
     m_services.board.layout(m_windowSize.width, m_windowSize.height, m_ratio);
-    m_services.board.setJar(m_ui->jarPoint());
+    // The jar is where found bonus words fly, so it matters only while a puzzle runs (starting one
+    // measures it too). Measuring the hidden HUD at the menu would make the page lay itself out at
+    // once, before its first frame, rather than with it.
+    if (m_run)
+        m_services.board.setJar(m_ui->jarPoint());
 }
 
 void GameController::requestFrame()

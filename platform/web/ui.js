@@ -9,7 +9,16 @@ mergeInto(LibraryManager.library, {
   $lexorbUi: {
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
     byId: function (pointer) { return document.getElementById(lexorbUi.text(pointer)); },
+    // The locale's number format takes tens of milliseconds to make the first time: it is made when
+    // this script runs, while the wasm is still arriving, rather than when the first screen needs it.
     numberFormat: null,
+    makeNumberFormat: function () {
+      try {
+        lexorbUi.numberFormat = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
+      } catch (e) {
+        lexorbUi.numberFormat = null;   // no Intl: plain digits
+      }
+    },
     // Element id -> the trap's state: the element that had the focus before, and the key listener.
     traps: {},
     focusable: function (root) {
@@ -19,6 +28,8 @@ mergeInto(LibraryManager.library, {
       });
     },
   },
+
+  $lexorbUi__postset: 'lexorbUi.makeNumberFormat();',
 
   lexorb_uiSetHtml__deps: ['$lexorbUi'],
   lexorb_uiSetHtml: function (idPointer, htmlPointer) {
@@ -71,10 +82,12 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // Setting a scroll position lays the page out at once. Just before the next frame is drawn, the
+  // page is laid out anyway, and no frame shows the new content at the old position.
   lexorb_uiScrollToTop__deps: ['$lexorbUi'],
   lexorb_uiScrollToTop: function (idPointer) {
     var element = lexorbUi.byId(idPointer);
-    if (element) element.scrollTop = 0;
+    if (element) requestAnimationFrame(function () { element.scrollTop = 0; });
   },
 
   lexorb_uiFocus__deps: ['$lexorbUi'],
@@ -126,8 +139,7 @@ mergeInto(LibraryManager.library, {
   lexorb_uiFormatCount: function (value) {
     var text;
     try {
-      if (!lexorbUi.numberFormat) lexorbUi.numberFormat = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
-      text = lexorbUi.numberFormat.format(value);
+      text = lexorbUi.numberFormat ? lexorbUi.numberFormat.format(value) : String(value);
     } catch (e) {
       text = String(value);
     }
