@@ -17,9 +17,10 @@ const serverBinary = process.env.LEXORB_SERVE || path.join(root, 'build/native/t
 // their browser tests at the same time.
 const portOffset = Number(process.env.LEXORB_E2E_PORT_OFFSET || 0);
 
-export async function startServer(requestedPort) {
+// Serves `folder` (the built page unless told otherwise).
+export async function startServer(requestedPort, folder = pageDir) {
   const port = requestedPort + portOffset;
-  const server = spawn(serverBinary, [pageDir, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = spawn(serverBinary, [folder, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
   await once(server.stdout, 'data');
   return { origin: `http://127.0.0.1:${port}`, stop: () => server.kill() };
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +83,42 @@ nlohmann::json memoryOfProcessTree()
         pss += processPss;
     }
     return { { "rssKiB", rss }, { "pssKiB", pss }, { "processes", processes } };
+}
+
+// Processor time a process has used so far (user and system), in clock ticks, or -1 when it is gone.
+long cpuTicks(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // After the name: state, then fields 4 to 13, then utime and stime (fields 14 and 15).
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11 && rest >> field; ++skipped) { }
+    long user = 0, system = 0;
+    if (!(rest >> user >> system))
+        return -1;
+    return user + system;
+}
+
+// Processor time so far of this process, of every process started under it and of the processes
+// `others` names (the display server, say), with the monotonic clock beside it, so that two samples
+// give the share of a core each used in between.
+nlohmann::json cpuOfProcessTree(std::vector<long> const& others)
+{
+    auto sample = [](std::vector<long> const& pids) {
+        nlohmann::json processes = nlohmann::json::array();
+        for (long pid : pids)
+            if (long ticks = cpuTicks(pid); ticks >= 0)
+                processes.push_back({ { "pid", pid }, { "name", processName(pid) }, { "ticks", ticks } });
+        return processes;
+    };
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return { { "seconds", static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 },
+        { "ticksPerSecond", sysconf(_SC_CLK_TCK) }, { "processes", sample(descendants()) }, { "others", sample(others) } };
 }
 
 }
@@ -180,6 +217,9 @@ void ScriptedProbe::next(ProbeControl& control)
         control.load(step.value("uri", "about:blank"));
     } else if (kind == "memory") {
         report({ { "step", index }, { "result", memoryOfProcessTree() } });
+        next(control);
+    } else if (kind == "cpu") {
+        report({ { "step", index }, { "result", cpuOfProcessTree(step.value("also", std::vector<long> {})) } });
         next(control);
     } else if (kind == "close") {
         control.close();

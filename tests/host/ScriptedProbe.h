@@ -13,8 +13,11 @@ namespace lexorb::test {
 class ScriptedProbe final : public HostProbe {
 public:
     // `steps`: [{"do": "eval", "js": body}, {"do": "window"}, {"do": "resize", "width", "height"},
-    // {"do": "wait", "ms"}, {"do": "load", "uri"}, {"do": "memory"}, {"do": "close"}, {"do": "terminate"},
-    // {"do": "raise", "signal"}, {"do": "killWebProcess"}, {"do": "waitPresented"}].
+    // {"do": "wait", "ms"}, {"do": "load", "uri"}, {"do": "memory"}, {"do": "cpu", "also": [pid…]},
+    // {"do": "close"}, {"do": "terminate"}, {"do": "raise", "signal"}, {"do": "killWebProcess"},
+    // {"do": "waitPresented"}].
+    // "cpu" reports the processor time used so far by the program's processes (and by the processes
+    // "also" names, apart), with a monotonic time beside it.
     // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists;
     // "load" and "killWebProcess" go on at the next finished load; "waitPresented" goes on once a
     // second start has asked this one to come to the front.

@@ -1,0 +1,167 @@
+// The desktop host left alone on the current (virtual) display: the share of one core that all of
+// its processes (the program and the web engine's) use over 20 s at the main menu, whose title tiles
+// keep bobbing (target: <= 10%), and in a puzzle with nothing moving (target: <= 3%); then the menu
+// again with the desktop's animations off (GTK's gtk-enable-animations, which the web engine passes
+// to the page as prefers-reduced-motion), so that the bobbing's own cost shows. The display server's
+// share is printed beside each, not counted: it is not the program's.
+//   host_idle_bench
+#include "tests/host/ProbeRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+using lexorb::test::ProbeRun;
+
+namespace {
+
+constexpr int sampleMilliseconds = 20000;
+constexpr int settleMilliseconds = 3000;
+
+nlohmann::json eval(std::string const& body)
+{
+    return { { "do", "eval" }, { "js", body } };
+}
+
+nlohmann::json wait(int milliseconds)
+{
+    return { { "do", "wait" }, { "ms", milliseconds } };
+}
+
+// The virtual display's server: the Xvfb process serving $DISPLAY, or none.
+std::vector<long> displayServer()
+{
+    char const* display = std::getenv("DISPLAY");
+    if (!display)
+        return {};
+    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command != "Xvfb")
+            continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        for (std::string argument; std::getline(cmdline, argument, '\0');)
+            if (argument == display)
+                return { std::stol(name) };
+    }
+    return {};
+}
+
+// The share of one core (percent) each process name used between two "cpu" samples, and in all.
+struct Shares {
+    double total { 0 };
+    std::map<std::string, double> byName;
+};
+
+Shares sharesBetween(nlohmann::json const& before, nlohmann::json const& after, char const* group)
+{
+    std::map<long, long> ticksBefore;
+    for (auto const& process : before[group])
+        ticksBefore[process["pid"].get<long>()] = process["ticks"].get<long>();
+    double seconds = after["seconds"].get<double>() - before["seconds"].get<double>();
+    double ticksPerSecond = after["ticksPerSecond"].get<double>();
+    Shares shares;
+    for (auto const& process : after[group]) {
+        long pid = process["pid"].get<long>();
+        // A process started in between used all of its time in between.
+        long used = process["ticks"].get<long>() - (ticksBefore.count(pid) ? ticksBefore[pid] : 0);
+        double share = 100.0 * used / ticksPerSecond / seconds;
+        shares.total += share;
+        shares.byName[process["name"].get<std::string>()] += share;
+    }
+    return shares;
+}
+
+void printShares(char const* what, nlohmann::json const& before, nlohmann::json const& after, char const* target)
+{
+    if (!before.is_object() || !before.contains("processes") || !after.is_object() || !after.contains("processes")) {
+        std::printf("%s: no figure (the probe did not report)\n", what);
+        return;
+    }
+    auto program = sharesBetween(before, after, "processes");
+    std::string detail;
+    for (auto const& [name, share] : program.byName) {
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.1f%%", detail.empty() ? "" : ", ", name.c_str(), share);
+        detail += part;
+    }
+    auto display = sharesBetween(before, after, "others");
+    std::printf("%s: %.1f%% of one core (%s)%s; display server, not counted: %.1f%%\n", what, program.total, detail.c_str(),
+        target, display.total);
+}
+
+double totalBetween(nlohmann::json const& before, nlohmann::json const& after)
+{
+    if (!before.is_object() || !before.contains("processes") || !after.is_object() || !after.contains("processes"))
+        return 0;
+    return sharesBetween(before, after, "processes").total;
+}
+
+}
+
+int main()
+{
+    std::vector<long> const display = displayServer();
+    nlohmann::json const sample = { { "do", "cpu" }, { "also", display } };
+    // Debug mode gives the level starter; it draws nothing of its own.
+    auto menuSteps = [&] {
+        return nlohmann::json::array({
+            eval("localStorage.setItem('lexorb.debug', '1'); return true;"),
+            { { "do", "load" }, { "uri", "lexorb://lexorb.localhost/" } },
+            eval(R"(
+while (!(globalThis.lexorb && lexorb.ui.screen === 'menu')) await new Promise((r) => setTimeout(r, 20));
+return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches };)"),
+            wait(settleMilliseconds), sample, wait(sampleMilliseconds), sample,
+        });
+    };
+    // Steps 4 and 6: the menu; 9 and 11: level 251 started and left alone.
+    auto steps = menuSteps();
+    for (auto const& step : { eval("return Boolean(lexorb.start(250, '')) && lexorb.run !== null;"), wait(settleMilliseconds), sample, wait(sampleMilliseconds), sample,
+             nlohmann::json { { "do", "close" } } })
+        steps.push_back(step);
+
+    std::string home = ProbeRun::makeHome();
+    auto played = ProbeRun::run(steps, home);
+    std::filesystem::remove_all(home);
+    if (played.exitStatus != 0 || played.result(7) != true) {
+        std::fprintf(stderr, "the idle run failed (exit %d, level started: %s): %s\n", played.exitStatus, played.result(7).dump().c_str(),
+            played.errorText.c_str());
+        for (auto const& line : played.lines)
+            std::fprintf(stderr, "  probe: %s\n", line.dump().substr(0, 300).c_str());
+        return 1;
+    }
+
+    // The menu again, with the desktop's animations off.
+    auto stillSteps = menuSteps();
+    stillSteps.push_back({ { "do", "close" } });
+    std::string stillHome = ProbeRun::makeHome();
+    std::filesystem::create_directories(stillHome + "/config/gtk-4.0");
+    std::ofstream(stillHome + "/config/gtk-4.0/settings.ini") << "[Settings]\ngtk-enable-animations=false\n";
+    auto still = ProbeRun::run(stillSteps, stillHome);
+    std::filesystem::remove_all(stillHome);
+
+    std::printf("idle processor use of the host's processes over %d s (after %d s to settle), share of one core:\n",
+        sampleMilliseconds / 1000, settleMilliseconds / 1000);
+    printShares("  at the menu", played.result(4), played.result(6), "  (target: <= 10%)");
+    printShares("  in a puzzle, nothing moving", played.result(9), played.result(11), "  (target: <= 3%)");
+    bool stillHonoured = still.exitStatus == 0 && still.result(2).value("reducedMotion", false);
+    if (stillHonoured) {
+        printShares("  at the menu with reduced motion (title tiles still)", still.result(4), still.result(6), "");
+    } else {
+        std::printf("  at the menu with reduced motion: no figure (exit %d, the page saw reduced motion: %s)\n", still.exitStatus,
+            still.result(2).dump().c_str());
+    }
+    double menu = totalBetween(played.result(4), played.result(6));
+    double puzzle = totalBetween(played.result(9), played.result(11));
+    std::printf("  the menu's bobbing title tiles: %.1f%% (menu minus puzzle)", menu - puzzle);
+    if (stillHonoured)
+        std::printf(", %.1f%% (menu minus menu with reduced motion)", menu - totalBetween(still.result(4), still.result(6)));
+    std::printf("\n");
+}

@@ -1,0 +1,102 @@
+// Idle benchmark (run by ./bench, never by ./test): the share of one core that all of Chromium's
+// processes (browser, renderer, GPU, utility, zygote) use over 20 s while the page is left alone, at
+// the main menu, whose title tiles keep bobbing (target: <= 10%), and in a puzzle with nothing moving
+// (target: <= 3%); then the menu again with reduced motion, which stills the tiles, so that the
+// bobbing's own cost shows. Read from /proc/<pid>/stat (user and system time) before and after.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { launchBrowser, openPage, startServer } from '../harness.js';
+
+const sampleMilliseconds = 20000;
+const settleMilliseconds = 3000;
+const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim());
+const boardView = { viewport: { width: 1100, height: 800 }, deviceScaleFactor: 2 };
+
+function processTable() {
+  const table = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      // After the name in parentheses: state, parent, …; user and system time are fields 14 and 15.
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const argv = fs.readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0');
+      table.set(Number(name), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), argv });
+    } catch {
+      // The process ended while the table was read.
+    }
+  }
+  return table;
+}
+
+// Chromium's process kind from its command line: its --type (a utility by its service), else the
+// browser. Chromium rewrites its children's command lines into one string, so the words are searched.
+function kindOf(argv) {
+  const commandLine = argv.join(' ');
+  const type = /--type=(\S+)/.exec(commandLine)?.[1];
+  if (!type) return 'browser';
+  const service = /--utility-sub-type=(\S+)/.exec(commandLine)?.[1].split('.').at(-1);
+  return service ? `${type} (${service})` : type;
+}
+
+// Every process of the browser this benchmark launched: children of this process running chromium,
+// and everything under them.
+function browserProcesses() {
+  const table = processTable();
+  const ours = new Set([...table].filter(([, entry]) => entry.parent === process.pid && /chrom/.test(entry.argv[0])).map(([pid]) => pid));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, entry] of table)
+      if (!ours.has(pid) && ours.has(entry.parent)) {
+        ours.add(pid);
+        grew = true;
+      }
+  }
+  return new Map([...ours].map((pid) => [pid, { kind: kindOf(table.get(pid).argv), ticks: table.get(pid).ticks }]));
+}
+
+async function idleShare(page) {
+  await page.waitForTimeout(settleMilliseconds);
+  const before = browserProcesses();
+  const started = performance.now();
+  await page.waitForTimeout(sampleMilliseconds);
+  const after = browserProcesses();
+  const seconds = (performance.now() - started) / 1000;
+  const byKind = new Map();
+  let total = 0;
+  for (const [pid, { kind, ticks }] of after) {
+    // A process started in between used all of its time in between.
+    const share = (100 * (ticks - (before.get(pid)?.ticks || 0))) / ticksPerSecond / seconds;
+    byKind.set(kind, (byKind.get(kind) || 0) + share);
+    total += share;
+  }
+  const parts = [...byKind].sort().map(([kind, share]) => `${kind} ${share.toFixed(1)}%`).join(', ');
+  return { total, text: `${total.toFixed(1)}% of one core (${parts})` };
+}
+
+const server = await startServer(8096);
+const browser = await launchBrowser();
+try {
+  const context = await browser.newContext(boardView);
+  const page = await openPage(browser, server.origin, { context });
+  const menu = await idleShare(page);
+  if (!await page.evaluate(() => Boolean(lexorb.start(250, '')) && lexorb.run !== null)) throw new Error('level 251 did not start');
+  const puzzle = await idleShare(page);
+  await context.close();
+
+  const stillContext = await browser.newContext({ ...boardView, reducedMotion: 'reduce' });
+  const stillPage = await openPage(browser, server.origin, { context: stillContext });
+  if (!await stillPage.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches)) throw new Error('the page does not see reduced motion');
+  const still = await idleShare(stillPage);
+  await stillContext.close();
+
+  console.log(`idle processor use of all of Chromium's processes over ${sampleMilliseconds / 1000} s (after ${settleMilliseconds / 1000} s to settle), 1100 × 800 at device scale 2, share of one core:`);
+  console.log(`  at the menu: ${menu.text}  (target: <= 10%)`);
+  console.log(`  in a puzzle, nothing moving: ${puzzle.text}  (target: <= 3%)`);
+  console.log(`  at the menu with reduced motion (title tiles still): ${still.text}`);
+  console.log(`  the menu's bobbing title tiles: ${(menu.total - puzzle.total).toFixed(1)}% (menu minus puzzle), `
+    + `${(menu.total - still.total).toFixed(1)}% (menu minus menu with reduced motion)`);
+} finally {
+  await browser.close();
+  server.stop();
+}
