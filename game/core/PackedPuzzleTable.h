@@ -6,12 +6,15 @@
 //
 // Two streams, read together row by row:
 //   `text`  every row's letters, then its words in table order, back to back with no separators;
-//   `shape` per row: letter count, placement count, b as two bytes (low byte first); then per
-//           placement: word length, and x | y << 3 | dir << 6.
+//   `shape` three sections: per row a header (letter count, placement count, b as two bytes, low
+//           byte first); then per placement of every row its word length; then per placement its
+//           position, x | y << 3 | dir << 6. Like values side by side compress better than rows of
+//           mixed fields.
 #pragma once
 
 #include "game/core/PuzzleDef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -27,8 +30,7 @@ struct PackedPuzzleTable {
 
 namespace packed {
 
-constexpr int rowHeaderSize = 4;
-constexpr int placementSize = 2;
+constexpr std::size_t rowHeaderSize = 4;
 
 // What the form can hold. The tables stay far inside it (grids of at most 8 × 8, words of at most
 // seven letters); contentpack stops the build on a row outside it.

@@ -26,17 +26,21 @@ TEST(PuzzleTable, CompiledTablesReadBackAsTheirSources)
     }
 }
 
-// Two rows by hand: "top" with two words, b 300 (both bytes of b), and "ab" with one word at the far
-// corner running down.
+// Two rows by hand: "top" with two words and b 300 (both bytes of b), and "ab" with one word at the
+// far corner running down.
 constexpr std::string_view fixtureText = "toptoppotabab";
-constexpr std::array<std::uint8_t, 18> fixtureShape { 3, 2, 300 & 0xff, 300 >> 8, 3, packed::positionByte(0, 2, Direction::Across),
-    3, packed::positionByte(2, 2, Direction::Down), 2, 1, 0, 0, 2, packed::positionByte(7, 7, Direction::Down) };
-
-PackedPuzzleTable fixture() { return { 2, 3, fixtureText, std::span(fixtureShape).first(14) }; }
+std::vector<std::uint8_t> fixtureShape()
+{
+    return { 3, 2, 300 & 0xff, 300 >> 8, 2, 1, 0, 0,   // headers
+        3, 3, 2,                                       // word lengths
+        packed::positionByte(0, 2, Direction::Across), packed::positionByte(2, 2, Direction::Down),
+        packed::positionByte(7, 7, Direction::Down) };
+}
 
 TEST(PuzzleTable, UnpacksEveryField)
 {
-    auto table = unpackPuzzleTable(fixture());
+    auto shape = fixtureShape();
+    auto table = unpackPuzzleTable({ 2, 3, fixtureText, shape });
     ASSERT_TRUE(table) << table.error().message;
     auto rows = table.value().rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -52,22 +56,27 @@ TEST(PuzzleTable, UnpacksEveryField)
 
 TEST(PuzzleTable, RefusesATableThatDoesNotAddUp)
 {
-    struct Case { std::string_view what; PackedPuzzleTable packed; std::string_view error; };
-    PackedPuzzleTable const good = fixture();
-    auto with = [&](auto change) { PackedPuzzleTable packed = good; change(packed); return packed; };
-    for (auto const& [what, broken, error] : {
-             Case { "shape cut in a header", with([](auto& p) { p.shape = p.shape.first(10); }), "row 1: the shape ends" },
-             Case { "shape cut in a placement", with([](auto& p) { p.shape = p.shape.first(13); }), "row 1: the shape ends" },
-             Case { "text cut in the letters", with([](auto& p) { p.text = p.text.substr(0, 2); }), "row 0: the text ends" },
-             Case { "text cut in a word", with([](auto& p) { p.text = p.text.substr(0, 12); }), "row 1: the text ends" },
-             Case { "a row too many", with([](auto& p) { p.rowCount = 3; }), "row 2: the shape ends" },
-             Case { "a row too few", with([](auto& p) { p.rowCount = 1; }), "fewer placements" },
-             Case { "placements undercounted", with([](auto& p) { p.placementCount = 2; }), "row 1: more placements" },
-             Case { "placements overcounted", with([](auto& p) { p.placementCount = 4; }), "fewer placements" },
-             Case { "shape left over", with([](auto& p) { p.shape = std::span(fixtureShape); }), "bytes left" },
-             Case { "text left over", with([](auto& p) { p.text = "toptoppotababx"; }), "bytes left" },
-             Case { "negative counts", with([](auto& p) { p.rowCount = -1; }), "negative" },
-         }) {
+    struct Case {
+        std::string_view what;
+        void (*change)(PackedPuzzleTable&, std::vector<std::uint8_t>&);
+        std::string_view error;
+    };
+    Case const cases[] {
+        { "shape a byte short", [](auto&, auto& shape) { shape.pop_back(); }, "not what the counts make" },
+        { "shape a byte long", [](auto&, auto& shape) { shape.push_back(0); }, "not what the counts make" },
+        { "a row more than the shape", [](auto& p, auto&) { p.rowCount = 3; }, "not what the counts make" },
+        { "text cut in the letters", [](auto& p, auto&) { p.text = "to"; }, "row 0: the text ends" },
+        { "text cut in a word", [](auto& p, auto&) { p.text = p.text.substr(0, 12); }, "row 1: the text ends" },
+        { "text left over", [](auto& p, auto&) { p.text = "toptoppotababx"; }, "text left after the last row" },
+        { "a row takes another's placements", [](auto&, auto& shape) { shape[1] = 3; }, "row 1: more placements" },
+        { "a row counts too few", [](auto&, auto& shape) { shape[5] = 0; }, "fewer placements" },
+        { "negative counts", [](auto& p, auto&) { p.rowCount = -1; }, "negative" },
+    };
+    for (auto const& [what, change, error] : cases) {
+        auto shape = fixtureShape();
+        PackedPuzzleTable broken { 2, 3, fixtureText, {} };
+        change(broken, shape);
+        broken.shape = shape;
         auto table = unpackPuzzleTable(broken);
         ASSERT_FALSE(table) << what;
         EXPECT_NE(table.error().message.find(error), std::string::npos) << what << ": " << table.error().message;

@@ -40,9 +40,19 @@ bool isPlainWord(std::string const& text)
 // One table in the compact form of game/core/PackedPuzzleTable.h, checked row by row.
 struct PackedRows {
     std::string text;
-    std::vector<std::uint8_t> shape;
+    std::vector<std::uint8_t> headers;
+    std::vector<std::uint8_t> lengths;
+    std::vector<std::uint8_t> positions;
     int rowCount { 0 };
     int placementCount { 0 };
+
+    std::vector<std::uint8_t> shape() const
+    {
+        std::vector<std::uint8_t> bytes = headers;
+        bytes.insert(bytes.end(), lengths.begin(), lengths.end());
+        bytes.insert(bytes.end(), positions.begin(), positions.end());
+        return bytes;
+    }
 };
 
 int wholeNumberIn(nlohmann::json const& value, int low, int high, std::string const& where, std::string const& what)
@@ -75,10 +85,10 @@ PackedRows packRows(std::string const& path)
         int bonus = wholeNumberIn(row["b"], 0, packed::maxBonus, where, "b");
 
         packed.text += letters;
-        packed.shape.push_back(static_cast<std::uint8_t>(letters.size()));
-        packed.shape.push_back(static_cast<std::uint8_t>(placements.size()));
-        packed.shape.push_back(static_cast<std::uint8_t>(bonus & 0xff));
-        packed.shape.push_back(static_cast<std::uint8_t>(bonus >> 8));
+        packed.headers.push_back(static_cast<std::uint8_t>(letters.size()));
+        packed.headers.push_back(static_cast<std::uint8_t>(placements.size()));
+        packed.headers.push_back(static_cast<std::uint8_t>(bonus & 0xff));
+        packed.headers.push_back(static_cast<std::uint8_t>(bonus >> 8));
         for (auto const& placement : placements) {
             if (!placement.is_array() || placement.size() != 4 || !placement[0].is_string()
                 || !placement[1].is_number_integer() || !placement[2].is_number_integer() || !placement[3].is_number_integer())
@@ -92,8 +102,8 @@ PackedRows packRows(std::string const& path)
             if (direction != 0 && direction != 1)
                 throw std::runtime_error(where + ": a direction is 0 (across) or 1 (down)");
             packed.text += word;
-            packed.shape.push_back(static_cast<std::uint8_t>(word.size()));
-            packed.shape.push_back(packed::positionByte(x, y, direction == 0 ? Direction::Across : Direction::Down));
+            packed.lengths.push_back(static_cast<std::uint8_t>(word.size()));
+            packed.positions.push_back(packed::positionByte(x, y, direction == 0 ? Direction::Across : Direction::Down));
             ++packed.placementCount;
         }
         ++packed.rowCount;
@@ -104,6 +114,7 @@ PackedRows packRows(std::string const& path)
 void emitTable(std::ostringstream& out, std::string const& name, std::string const& path)
 {
     PackedRows packed = packRows(path);
+    std::vector<std::uint8_t> shape = packed.shape();
     // The text in lines of adjacent literals, so the source stays readable and no compiler limit on a
     // literal's length applies; the shape as numbers, 32 to a line.
     constexpr std::size_t textLine = 96;
@@ -114,13 +125,13 @@ void emitTable(std::ostringstream& out, std::string const& name, std::string con
         out << " \"\"";
     out << ";\n\n";
     out << "constexpr std::uint8_t " << name << "Shape[] = {";
-    for (std::size_t at = 0; at < packed.shape.size(); ++at)
-        out << (at % 32 == 0 ? "\n    " : " ") << static_cast<int>(packed.shape[at]) << ',';
-    if (packed.shape.empty())
+    for (std::size_t at = 0; at < shape.size(); ++at)
+        out << (at % 32 == 0 ? "\n    " : " ") << static_cast<int>(shape[at]) << ',';
+    if (shape.empty())
         out << " 0";   // an array cannot be empty; the count below leaves this byte out
     out << "\n};\n\n";
     out << "constexpr PackedPuzzleTable " << name << "Table { " << packed.rowCount << ", " << packed.placementCount
-        << ", { " << name << "Text, sizeof " << name << "Text - 1 }, { " << name << "Shape, " << packed.shape.size()
+        << ", { " << name << "Text, sizeof " << name << "Text - 1 }, { " << name << "Shape, " << shape.size()
         << " } };\n\n";
 }
 
