@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <utility>
 
 namespace lexorb {
 
@@ -37,8 +38,8 @@ std::array<ChapterTheme, 15> const& themeTable()
 
 constexpr int dailyThemeRow = 9;   // Aurora
 
-// Unpacked on first use, a few microseconds, and kept for the program's life: every PuzzleDef handed
-// out views them. A table that does not unpack is a fault of the build, which the tests catch.
+// Each table is unpacked at its first lookup (some tens of microseconds for both) and kept for the
+// program's life: every PuzzleDef handed out views it. A table that does not unpack is a fault of the build, which the tests catch.
 PuzzleTable unpacked(PackedPuzzleTable packed)
 {
     auto table = unpackPuzzleTable(packed);

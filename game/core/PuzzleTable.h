@@ -29,8 +29,8 @@ private:
     std::vector<PuzzleDef> m_rows;   // their `w` view m_placements: moving the table keeps them valid
 };
 
-// An error names the first row that does not fit the streams or the counts; a table contentpack wrote
-// never has one.
+// An error says where the streams and the counts disagree (naming the row when one does); a table
+// that contentpack wrote never has one.
 Result<PuzzleTable> unpackPuzzleTable(PackedPuzzleTable);
 
 }
