@@ -1,7 +1,10 @@
-// Benchmarks of the puzzle core: building the word set, membership tests, judging a word.
+// Benchmarks of the puzzle core: building the word set, membership tests, judging a word, unpacking
+// the puzzle tables.
 #include "game/core/Catalogue.h"
+#include "game/core/ContentTables.h"
 #include "game/core/EmbeddedWordList.h"
 #include "game/core/PuzzleRun.h"
+#include "game/core/PuzzleTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +92,21 @@ void tryOnSevenLetterLevel(benchmark::State& state)
     state.SetLabel("level 251, " + std::to_string(def.l.size()) + " letters");
 }
 BENCHMARK(tryOnSevenLetterLevel);
+
+// Both puzzle tables unpacked from their compiled form, as the catalogue does once, at the first
+// lookup of each (the first level or daily puzzle started pays it).
+void unpackPuzzleTables(benchmark::State& state)
+{
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto levels = unpackPuzzleTable(content::packedLevelTable());
+        auto daily = unpackPuzzleTable(content::packedDailyTable());
+        rows = levels.value().rows().size() + daily.value().rows().size();
+        benchmark::DoNotOptimize(levels);
+        benchmark::DoNotOptimize(daily);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(unpackPuzzleTables)->Unit(benchmark::kMicrosecond);
 
 }

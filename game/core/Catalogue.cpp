@@ -2,9 +2,12 @@
 
 #include "game/core/ContentTables.h"
 #include "game/core/DayKey.h"
+#include "game/core/PuzzleTable.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <utility>
 
 namespace lexorb {
 
@@ -35,9 +38,30 @@ std::array<ChapterTheme, 15> const& themeTable()
 
 constexpr int dailyThemeRow = 9;   // Aurora
 
+// Each table is unpacked at its first lookup (some tens of microseconds for both) and kept for the
+// program's life: every PuzzleDef handed out views it. A table that does not unpack is a fault of the build, which the tests catch.
+PuzzleTable unpacked(PackedPuzzleTable packed)
+{
+    auto table = unpackPuzzleTable(packed);
+    assert(table && "the compiled puzzle table does not unpack");
+    return std::move(table).value();
 }
 
-std::span<PuzzleDef const> levels() { return content::levelTable(); }
+PuzzleTable const& levelTable()
+{
+    static PuzzleTable const table = unpacked(content::packedLevelTable());
+    return table;
+}
+
+PuzzleTable const& dailyTable()
+{
+    static PuzzleTable const table = unpacked(content::packedDailyTable());
+    return table;
+}
+
+}
+
+std::span<PuzzleDef const> levels() { return levelTable().rows(); }
 
 int levelCount() { return static_cast<int>(levels().size()); }
 
@@ -62,7 +86,7 @@ ChapterTheme const& chapterTheme(int levelIndex)
 
 ChapterTheme const& dailyTheme() { return themeTable()[dailyThemeRow]; }
 
-std::span<PuzzleDef const> dailyPuzzles() { return content::dailyTable(); }
+std::span<PuzzleDef const> dailyPuzzles() { return dailyTable().rows(); }
 
 std::optional<int> dailyIndex(std::string_view dayKey)
 {

@@ -1,14 +1,13 @@
-// The puzzle tables compiled into the program. Their definitions are generated at build time from
-// content/puzzles/levels.json and daily.json by tools/contentpack.
+// The puzzle tables compiled into the program, in their compact form. Their definitions are generated
+// at build time from content/puzzles/levels.json and daily.json by tools/contentpack; the Catalogue
+// unpacks them.
 #pragma once
 
-#include "game/core/PuzzleDef.h"
-
-#include <span>
+#include "game/core/PackedPuzzleTable.h"
 
 namespace lexorb::content {
 
-std::span<PuzzleDef const> levelTable();
-std::span<PuzzleDef const> dailyTable();
+PackedPuzzleTable packedLevelTable();
+PackedPuzzleTable packedDailyTable();
 
 }

@@ -6,6 +6,7 @@ set(lexorbCoreSourceNames
   DebugJson.cpp
   Dictionary.cpp
   PuzzleRun.cpp
+  PuzzleTable.cpp
   SaveRecord.cpp
   Verdict.cpp
   WordSet.cpp)
