@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -54,9 +53,17 @@ public:
 
 private:
     static constexpr std::uint32_t emptySlot = 0;   // slots hold a position plus one
-    static constexpr std::size_t smallestTable = 64;
+    static constexpr std::size_t smallestTable = 256;   // room for every item of the catalogue
 
-    static std::size_t hashOf(std::string_view text) { return std::hash<std::string_view> {}(text); }
+    // FNV-1a: entries are short ids, for which a byte-at-a-time hash costs less than a call to the
+    // library's hash of blocks.
+    static std::size_t hashOf(std::string_view text)
+    {
+        std::uint64_t hash = 14695981039346656037u;
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        return static_cast<std::size_t>(hash ^ (hash >> 32));
+    }
     std::size_t mask() const { return m_slots.size() - 1; }
 
     void place(std::string_view text, std::size_t position)

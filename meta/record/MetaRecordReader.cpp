@@ -61,6 +61,12 @@ bool isUtf8(char const* text, std::size_t length)
 // unsigned, the rest as floats), so the captured values write back as they were read.
 class RecordReader final {
 public:
+    RecordReader()
+    {
+        m_frames.reserve(8);   // a record nests four deep; captured values keep their own nesting
+        m_tierScratch.reserve(32);
+    }
+
     // The record, or a new one when the text was no object or its `v` was not 1.
     MetaRecord take()
     {
