@@ -99,7 +99,7 @@ void LiveMetaLayer::seasonsArrived(Result<HttpResponse> const& answer)
 void LiveMetaLayer::refreshSeason()
 {
     m_season = currentSeason(m_seasons, m_clock.now());
-    m_catalogue = buildCatalogue(m_options.slots, m_seasons.seasons);
+    rebuildCatalogue(m_catalogue, m_options.slots, m_seasons.seasons);
     m_track = m_season ? buildTrack(*m_season, m_options.slots, m_options.coinName) : std::vector<RewardTier> {};
 }
 

@@ -29,6 +29,8 @@ inline constexpr std::int64_t gemsEffect = 250;
 // effect and its golden effect. Then the shop themes per slot, the supporter looks and the supporter
 // sparkle. With two slots and the nine built-in seasons: 72 + 8 + 3 = 83 items.
 std::vector<CosmeticItem> buildCatalogue(std::vector<SlotDef> const& slots, std::vector<SeasonDef> const& seasons);
+// The same, written over an existing catalogue, whose storage it reuses.
+void rebuildCatalogue(std::vector<CosmeticItem>& catalogue, std::vector<SlotDef> const& slots, std::vector<SeasonDef> const& seasons);
 
 // The item with the id, or null.
 CosmeticItem const* findItem(std::vector<CosmeticItem> const& catalogue, std::string_view id);

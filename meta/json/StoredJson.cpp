@@ -26,26 +26,35 @@ std::string jsonText(OrderedJson const& value)
     return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
+std::optional<std::int64_t> wholeNumber(std::uint64_t number)
+{
+    if (number > static_cast<std::uint64_t>(largestWholeNumber))
+        return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+
+std::optional<std::int64_t> wholeNumber(std::int64_t number)
+{
+    if (number < -largestWholeNumber || number > largestWholeNumber)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<std::int64_t> wholeNumber(double number)
+{
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > static_cast<double>(largestWholeNumber))
+        return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+
 std::optional<std::int64_t> wholeNumber(OrderedJson const& value)
 {
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(largestWholeNumber))
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
-    if (value.is_number_integer()) {
-        auto number = value.get<std::int64_t>();
-        if (number < -largestWholeNumber || number > largestWholeNumber)
-            return std::nullopt;
-        return number;
-    }
-    if (value.is_number_float()) {
-        auto number = value.get<double>();
-        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > static_cast<double>(largestWholeNumber))
-            return std::nullopt;
-        return static_cast<std::int64_t>(number);
-    }
+    if (value.is_number_unsigned())
+        return wholeNumber(value.get<std::uint64_t>());
+    if (value.is_number_integer())
+        return wholeNumber(value.get<std::int64_t>());
+    if (value.is_number_float())
+        return wholeNumber(value.get<double>());
     return std::nullopt;
 }
 

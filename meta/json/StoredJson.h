@@ -33,5 +33,9 @@ inline constexpr std::int64_t largestWholeNumber = std::int64_t { 1 } << 53;
 
 // A whole number within ±2^53. A float without a fraction (5.0) counts: it is the same number.
 std::optional<std::int64_t> wholeNumber(OrderedJson const&);
+// The same for a number as a reader met it, before it became a JSON value.
+std::optional<std::int64_t> wholeNumber(std::int64_t);
+std::optional<std::int64_t> wholeNumber(std::uint64_t);
+std::optional<std::int64_t> wholeNumber(double);
 
 }

@@ -3,9 +3,16 @@
 #include "meta/record/MetaRecord.h"
 
 #include "meta/json/JsonCapture.h"
+#include "meta/record/EntryIndex.h"
+
+#include <rapidjson/memorystream.h>
+#include <rapidjson/stream.h>
+#include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace lexorb {
 
@@ -18,11 +25,48 @@ std::int64_t countOr(OrderedJson const& value, std::int64_t fallback)
     return number && *number >= 0 ? *number : fallback;
 }
 
+// Whether a string read from the text is well-formed UTF-8. RapidJSON checks the bytes of the text
+// only when asked to, byte by byte, and lets an escaped lone surrogate (\udc00) through as the UTF-8
+// form of the surrogate, which is no character. Checking each string as it arrives costs far less
+// and finds both: escapes only ever add whole characters, so the string is well-formed exactly when
+// the text's own bytes were and no escape made a surrogate.
+bool isUtf8(char const* text, std::size_t length)
+{
+    // Plain ASCII, as nearly every string of a record is, is seen eight bytes at a time.
+    std::uint64_t highBits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text + i, 8);
+        highBits |= eight;
+    }
+    for (; i < length; ++i)
+        highBits |= static_cast<unsigned char>(text[i]);
+    if ((highBits & 0x8080808080808080u) == 0)
+        return true;
+    struct Discard {
+        void Put(char) { }
+    } discard;
+    rapidjson::MemoryStream stream(text, length);
+    while (stream.Tell() < length)
+        if (!rapidjson::UTF8<>::Validate(stream, discard))
+            return false;
+    return true;
+}
+
 // Reads the stored text as a stream, straight into the record: the record is read at every start
 // and a document tree of it costs several times the reading itself. What this reader does not know is
 // captured as JSON and carried along. A key given twice takes the later value, as in a parsed object.
-class RecordReader final : public nlohmann::json_sax<OrderedJson> {
+// Numbers arrive as nlohmann's JSON types would hold them (a negative integer signed, any other
+// unsigned, the rest as floats), so the captured values write back as they were read.
+class RecordReader final {
 public:
+    RecordReader()
+    {
+        m_frames.reserve(8);   // a record nests four deep; captured values keep their own nesting
+        m_tierScratch.reserve(32);
+    }
+
     // The record, or a new one when the text was no object or its `v` was not 1.
     MetaRecord take()
     {
@@ -33,29 +77,37 @@ public:
         return std::move(m_record);
     }
 
-    bool null() override { return scalar(OrderedJson(nullptr)); }
-    bool boolean(bool value) override { return scalar(OrderedJson(value)); }
-    bool number_integer(number_integer_t value) override { return scalar(OrderedJson(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return scalar(OrderedJson(value)); }
-    bool number_float(number_float_t value, string_t const&) override { return scalar(OrderedJson(value)); }
-    bool string(string_t& value) override { return scalar(OrderedJson(std::move(value))); }
-    bool binary(binary_t&) override { return false; }   // never in a JSON text
-
-    bool key(string_t& key) override
+    // RapidJSON's handler: each returns false to stop the reading, which then counts as failed.
+    bool Null() { return scalar(OrderedJson(nullptr)); }
+    bool Bool(bool value) { return scalar(OrderedJson(value)); }
+    bool Int(int value) { return number(static_cast<std::int64_t>(value)); }
+    bool Int64(std::int64_t value) { return number(value); }
+    bool Uint(unsigned value) { return number(static_cast<std::uint64_t>(value)); }
+    bool Uint64(std::uint64_t value) { return number(value); }
+    bool Double(double value) { return number(value); }
+    bool RawNumber(char const*, rapidjson::SizeType, bool) { return false; }   // only when numbers are asked for as text
+    bool String(char const* text, rapidjson::SizeType length, bool)
     {
+        if (!isUtf8(text, length))
+            return false;
+        return string(std::string_view(text, length));
+    }
+
+    bool Key(char const* text, rapidjson::SizeType length, bool)
+    {
+        if (!isUtf8(text, length))
+            return false;
         if (m_frames.back() == Frame::Capture)
-            m_capture.key(key);
+            m_capture.key(std::string(text, length));
         else if (m_frames.back() != Frame::Skip)
-            m_key = std::move(key);
+            m_key = std::string_view(text, length);
         return true;
     }
 
-    bool start_object(std::size_t) override { return open(Container::Object); }
-    bool start_array(std::size_t) override { return open(Container::Array); }
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-    bool parse_error(std::size_t, std::string const&, nlohmann::detail::exception const&) override { return false; }
+    bool StartObject() { return open(Container::Object); }
+    bool StartArray() { return open(Container::Array); }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
 
 private:
     enum class Frame { Top, Inv, Eq, Daily, Seasons, Progress, TierList, Skip, Capture };
@@ -69,28 +121,60 @@ private:
         switch (m_frames.back()) {
         case Frame::Top: topValue(value); break;
         case Frame::Inv:
-            if (value.is_string() && !m_record.owns(value.get_ref<std::string const&>()))
-                m_record.inv.push_back(std::move(value.get_ref<std::string&>()));
-            break;
+            break;   // only strings are item ids, and they come through string()
         case Frame::Eq:
-            if (value.is_string())
-                setEquipped(value.get<std::string>());
-            else
-                dropEquipped();
+            dropEquipped();   // strings come through string()
             break;
         case Frame::Daily: dailyValue(value); break;
         case Frame::Seasons: dropSeason(); break;   // a season's progress must be an object
         case Frame::Progress: progressValue(value); break;
-        case Frame::TierList:
-            if (auto number = wholeNumber(value); number && *number >= 0 && *number <= INT_MAX)
-                m_tiers->push_back(static_cast<int>(*number));
-            break;
+        case Frame::TierList: addTier(wholeNumber(value)); break;
         case Frame::Skip: break;
         case Frame::Capture:
             m_capture.scalar(std::move(value));
             break;
         }
         return true;
+    }
+
+    // A number: std::int64_t, std::uint64_t or double, the types nlohmann's JSON holds. The tier
+    // lists, most of a record's numbers, take them as they come.
+    template<typename Number>
+    bool number(Number value)
+    {
+        if (m_frames.empty() || m_frames.back() != Frame::TierList)
+            return scalar(OrderedJson(value));
+        addTier(wholeNumber(value));
+        return true;
+    }
+
+    void addTier(std::optional<std::int64_t> number)
+    {
+        if (number && *number >= 0 && *number <= INT_MAX)
+            m_tierScratch.push_back(static_cast<int>(*number));
+    }
+
+    // A string: where the record keeps text it goes there without a JSON value in between.
+    bool string(std::string_view text)
+    {
+        if (m_frames.empty())
+            return m_isObject = false;
+        switch (m_frames.back()) {
+        case Frame::Inv:
+            addOwned(text);
+            return true;
+        case Frame::Eq:
+            setEquipped(text);
+            return true;
+        case Frame::Seasons: dropSeason(); return true;
+        case Frame::TierList:
+        case Frame::Skip: return true;
+        case Frame::Top:
+        case Frame::Daily:
+        case Frame::Progress:
+        case Frame::Capture: break;
+        }
+        return scalar(OrderedJson(std::string(text)));
     }
 
     void topValue(OrderedJson& value)
@@ -105,7 +189,7 @@ private:
         else if (m_key == "gems")
             m_record.gems = countOr(value, 0);
         else if (m_key == "inv")
-            m_record.inv.clear();
+            clearInv();
         else if (m_key == "eq")
             m_record.eq.clear();
         else if (m_key == "fx")
@@ -113,7 +197,7 @@ private:
         else if (m_key == "daily")
             m_record.daily = DailyState {};
         else if (m_key == "seasons")
-            m_record.seasons.clear();
+            clearSeasons();
         else if (m_key == "pend")
             m_record.pend = wholeNumber(value).value_or(0);   // may be negative: more spent than gained
         else if (m_key == "synced")
@@ -121,7 +205,7 @@ private:
         else if (m_key == "seq")
             m_record.seq = countOr(value, 0);
         else
-            m_record.unknownKeys[m_key] = std::move(value);
+            m_record.unknownKeys[std::string(m_key)] = std::move(value);
     }
 
     void dailyValue(OrderedJson& value)
@@ -135,7 +219,7 @@ private:
         } else if (m_key == "total") {
             daily.total = countOr(value, 0);
         } else {
-            daily.unknownKeys[m_key] = std::move(value);
+            daily.unknownKeys[std::string(m_key)] = std::move(value);
         }
     }
 
@@ -149,11 +233,15 @@ private:
         else if (m_key == "prem")
             progress.prem.clear();
         else
-            progress.unknownKeys[m_key] = std::move(value);
+            progress.unknownKeys[std::string(m_key)] = std::move(value);
     }
 
     bool open(Container container)
     {
+        // Nesting is bounded here rather than by a look over the whole text first: the stop comes
+        // before RapidJSON's own recursion goes any deeper.
+        if (++m_depth > deepestJsonNesting)
+            return false;
         if (m_frames.empty()) {
             if (container != Container::Object)
                 return m_isObject = false;
@@ -166,7 +254,7 @@ private:
         switch (m_frames.back()) {
         case Frame::Top:
             if (m_key == "inv" && !isObject) {
-                m_record.inv.clear();
+                clearInv();
                 next = Frame::Inv;
             } else if (m_key == "eq" && isObject) {
                 m_record.eq.clear();
@@ -176,8 +264,7 @@ private:
                 m_record.daily = DailyState {};
                 next = Frame::Daily;
             } else if (m_key == "seasons" && isObject) {
-                m_record.seasons.clear();
-                m_seasonKept.clear();
+                clearSeasons();
                 next = Frame::Seasons;
             } else if (isKnownTopKey(m_key)) {
                 OrderedJson wrong;   // a list or object where something else belongs: the default
@@ -208,6 +295,7 @@ private:
             if ((m_key == "free" || m_key == "prem") && !isObject) {
                 m_tiers = m_key == "free" ? &progress.free : &progress.prem;
                 m_tiers->clear();
+                m_tierScratch.clear();
                 next = Frame::TierList;
             } else if (m_key == "pts" || m_key == "free" || m_key == "prem") {
                 OrderedJson wrong;
@@ -233,10 +321,13 @@ private:
 
     bool close()
     {
+        --m_depth;
         if (m_frames.back() == Frame::Capture) {
             if (!m_capture.end())
                 return true;
             (*m_captureInto)[m_captureKey] = m_capture.take();
+        } else if (m_frames.back() == Frame::TierList) {
+            m_tiers->assign(m_tierScratch.begin(), m_tierScratch.end());   // one allocation of the right size
         }
         m_frames.pop_back();
         return true;
@@ -250,11 +341,11 @@ private:
         else
             m_capture.startArray();
         m_captureInto = &into;
-        m_captureKey = m_key;
+        m_captureKey = m_key;   // copied: it goes into the record
         return Frame::Capture;
     }
 
-    static bool isKnownTopKey(std::string const& key)
+    static bool isKnownTopKey(std::string_view key)
     {
         for (char const* known : { "v", "gems", "inv", "eq", "fx", "daily", "seasons", "pend", "synced", "seq" })
             if (key == known)
@@ -266,12 +357,12 @@ private:
     // object, even when a later value of the key replaces them; a value of the wrong type leaves its
     // entry unkept, and unkept entries are dropped at the end.
     template<typename Value>
-    static std::size_t entryOf(std::vector<std::pair<std::string, Value>>& entries, std::vector<bool>& kept, std::string const& key)
+    static std::size_t entryOf(std::vector<std::pair<std::string, Value>>& entries, std::vector<bool>& kept, std::string_view key)
     {
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].first == key)
                 return i;
-        entries.emplace_back(key, Value {});
+        entries.emplace_back(std::string(key), Value {});
         kept.push_back(false);
         return entries.size() - 1;
     }
@@ -289,33 +380,73 @@ private:
         entries.resize(next);
     }
 
-    void setEquipped(std::string item)
+    void setEquipped(std::string_view item)
     {
         std::size_t at = entryOf(m_record.eq, m_eqKept, m_key);
-        m_record.eq[at].second = std::move(item);
+        m_record.eq[at].second = item;
         m_eqKept[at] = true;
     }
     void dropEquipped() { m_eqKept[entryOf(m_record.eq, m_eqKept, m_key)] = false; }
 
+    void clearInv()
+    {
+        m_record.inv.clear();
+        m_invIndex.clear();
+    }
+    // An item id of `inv`; one owned twice is kept once, in its first place.
+    void addOwned(std::string_view item)
+    {
+        auto itemAt = [this](std::size_t at) -> std::string_view { return m_record.inv[at]; };
+        if (m_invIndex.find(item, itemAt))
+            return;
+        m_record.inv.emplace_back(item);
+        m_invIndex.add(item, itemAt);
+    }
+
+    void clearSeasons()
+    {
+        m_record.seasons.clear();
+        m_seasonKept.clear();
+        m_seasonIndex.clear();
+    }
+    // The entry of the season under the current key, made when the key is new. Seasons keep the
+    // place of their key's first appearance, as eq's entries do.
+    std::size_t seasonEntry()
+    {
+        auto seasonKey = [this](std::size_t at) -> std::string_view { return m_record.seasons[at].first; };
+        if (auto at = m_seasonIndex.find(m_key, seasonKey))
+            return *at;
+        m_record.seasons.emplace_back(std::string(m_key), SeasonProgress {});
+        m_seasonKept.push_back(false);
+        m_seasonIndex.add(m_key, seasonKey);
+        return m_record.seasons.size() - 1;
+    }
     // The entry of the season under the current key, emptied for its new value.
     std::size_t seasonSlot()
     {
-        std::size_t at = entryOf(m_record.seasons, m_seasonKept, m_key);
-        m_record.seasons[at].second = SeasonProgress {};
+        std::size_t known = m_record.seasons.size();
+        std::size_t at = seasonEntry();
+        if (at < known)
+            m_record.seasons[at].second = SeasonProgress {};
         m_seasonKept[at] = true;
         return at;
     }
-    void dropSeason() { m_seasonKept[entryOf(m_record.seasons, m_seasonKept, m_key)] = false; }
+    void dropSeason() { m_seasonKept[seasonEntry()] = false; }
 
     MetaRecord m_record;
     std::vector<bool> m_eqKept;       // per entry of m_record.eq
     std::vector<bool> m_seasonKept;   // per entry of m_record.seasons
     bool m_isObject { false };
+    int m_depth { 0 };   // objects and lists open, captured ones included
     bool m_versionOne { false };
     std::vector<Frame> m_frames;
-    std::string m_key;
+    // The last key read. It points into the text, which the reader decodes in place and which outlives it.
+    std::string_view m_key;
+    EntryIndex m_invIndex;      // of m_record.inv
+    EntryIndex m_seasonIndex;   // of m_record.seasons
     std::size_t m_season { 0 };          // the season whose progress is being read
     std::vector<int>* m_tiers { nullptr };   // the tier list being read
+    std::vector<int> m_tierScratch;          // its tiers so far
     JsonCapture m_capture;
     OrderedJson* m_captureInto { nullptr };
     std::string m_captureKey;
@@ -325,11 +456,22 @@ private:
 
 MetaRecord metaRecordFromText(std::string_view text)
 {
-    if (nestsTooDeep(text))
-        return MetaRecord {};
+    // A byte order mark before the text is allowed, as in any JSON text read here.
+    constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+        text.remove_prefix(byteOrderMark.size());
+
+    // Read in place, from a copy: strings are decoded over their own text rather than copied out one
+    // by one. Numbers are read to the nearest double, as any other reader would; strings are checked
+    // as UTF-8 by the handler.
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
+    std::string buffer(text);
     RecordReader reader;
-    bool parsed = OrderedJson::sax_parse(text.data(), text.data() + text.size(), &reader);
-    return parsed ? reader.take() : MetaRecord {};
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::Reader parser;
+    bool parsed = !parser.Parse<flags>(stream, reader).IsError();
+    // The stream ends at a NUL byte, which is no part of a JSON text: the whole text must have been read.
+    return parsed && stream.Tell() == text.size() ? reader.take() : MetaRecord {};
 }
 
 }

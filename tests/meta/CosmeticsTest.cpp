@@ -96,6 +96,31 @@ TEST(ItemCatalogue, AnEmptySeasonListLeavesTheShopAndGoldItems)
 }
 
 // The letter and scenery colours of looks on the board: pale bases give way to their deep colour.
+// The layer rebuilds its catalogue over the old one whenever the season is recomputed: whatever was
+// there before, the result is the catalogue built afresh.
+TEST(ItemCatalogue, ARebuildOverAnyOldCatalogueEqualsAFreshOne)
+{
+    auto const& builtin = builtinSeasons().seasons;
+    std::vector<SeasonDef> changed(builtin.begin(), builtin.begin() + 3);
+    changed[0].name = "Ÿule Tide";
+    changed[1].id = "a-much-longer-season-id";
+    changed[2].palette = nightPalette(changed[2].palette);
+    std::vector<SlotDef> const oneSlot { { "board", "Board colours", "board" } };
+
+    struct Build {
+        std::vector<SlotDef> slots;
+        std::vector<SeasonDef> seasons;
+    };
+    std::vector<Build> const builds { { gameSlots, builtin }, { oneSlot, changed }, { {}, {} }, { gameSlots, changed },
+        { oneSlot, builtin }, { gameSlots, builtin } };
+    std::vector<CosmeticItem> catalogue;
+    for (auto const& build : builds) {
+        rebuildCatalogue(catalogue, build.slots, build.seasons);
+        EXPECT_EQ(catalogue, buildCatalogue(build.slots, build.seasons)) << build.slots.size() << " slots, " << build.seasons.size() << " seasons";
+    }
+    EXPECT_EQ(findItem(buildCatalogue(gameSlots, changed), "fx-" + changed[0].id + "-gold")->name, "Golden Ÿule tide effect");
+}
+
 TEST(Looks, LetterSetsAndSceneryRecolourTheTheme)
 {
     ChapterTheme chapter { "Meadow", { "#111111", "#222222" }, "#333333", "#444444" };

@@ -22,6 +22,46 @@ TEST(MetaRecord, UnusableTextsGiveANewRecord)
     EXPECT_EQ(metaRecordFromText(std::string(200, '[') + std::string(200, ']')), MetaRecord {});
 }
 
+// What is not JSON text is refused whole, as a JSON library refuses it: bytes that are not UTF-8, an
+// escape of half a surrogate pair, anything after the value (a NUL byte included), nesting past the
+// limit, a broken byte order mark. The same text without the fault is a usable record.
+TEST(MetaRecord, TextThatIsNotJsonIsRefusedWhole)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string broken;
+        std::string sound;
+    };
+    std::string const deep = std::string(63, '[') + std::string(63, ']');   // 64 levels with the record's own
+    std::vector<Case> const cases {
+        { "{\"v\":1,\"gems\":5,\"inv\":[\"a\xff\"]}", "{\"v\":1,\"gems\":5,\"inv\":[\"a\xc3\xa9\"]}" },
+        { "{\"v\":1,\"gems\":5,\"k\xed\xa0\x80\":1}", "{\"v\":1,\"gems\":5,\"k\xf0\x9f\x98\x80\":1}" },
+        { R"({"v":1,"gems":5,"inv":["\udc00"]})", R"({"v":1,"gems":5,"inv":["\ud83d\ude00"]})" },
+        { R"({"v":1,"gems":5,"fx":"\ud83d"})", R"({"v":1,"gems":5,"fx":"\u00e9"})" },
+        { "{\"v\":1,\"gems\":5}\0"s, "{\"v\":1,\"gems\":5}\n"s },
+        { "{\"v\":1,\"gems\":5} {}", "{\"v\":1,\"gems\":5} " },
+        { "{\"v\":1,\"gems\":5,\"x\":[" + deep + "]}", "{\"v\":1,\"gems\":5,\"x\":" + deep + "}" },
+        { "\xef\xbb{\"v\":1,\"gems\":5}", "\xef\xbb\xbf{\"v\":1,\"gems\":5}" },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(metaRecordFromText(c.broken), MetaRecord {}) << c.broken;
+        EXPECT_EQ(metaRecordFromText(c.sound).gems, 5) << c.sound;
+    }
+}
+
+// Kept values are written back as a JSON library writes the same text parsed: numbers of every kind
+// and escaped characters included.
+TEST(MetaRecord, KeptValuesWriteBackAsParsed)
+{
+    std::string value = R"([1.5,-0.0,-0,0.1,1e300,2.5e-310,18446744073709551615,18446744073709551616,-9223372036854775808,)"
+                        R"(-9223372036854775809,123456789012345678901234567890,0.30000000000000004,7,"\u00e9\ud83d\ude00\n\"",)"
+                        R"({"b":null,"a":true,"b":false}])";
+    MetaRecord record = metaRecordFromText(R"({"v":1,"kept":)" + value + "}");
+    auto parsed = parseJsonText(value);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(jsonText(record.unknownKeys["kept"]), jsonText(*parsed));
+}
+
 TEST(MetaRecord, StoredFieldsAreReadAndWrittenBackUnchanged)
 {
     std::string text = R"({"v":1,"gems":340,"inv":["winter-scene","fx-winter"],"eq":{"scene":"winter-scene"},)"
