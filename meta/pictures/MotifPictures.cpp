@@ -52,7 +52,7 @@ void strokeRays(DrawingContext& context, int count, double step, double from, do
     }
 }
 
-void snowflake(DrawingContext& context, double r, std::string_view a)
+void snowflake(DrawingContext& context, double r, std::string_view a, std::string_view)
 {
     context.setStrokeStyle(std::string(a));
     setWidth(context, 0.14, r);
@@ -196,7 +196,7 @@ void star(DrawingContext& context, double r, std::string_view a, std::string_vie
     context.fill(FillRule::NonZero);
 }
 
-void heart(DrawingContext& context, double r, std::string_view a)
+void heart(DrawingContext& context, double r, std::string_view a, std::string_view)
 {
     context.setFillStyle(std::string(a));
     context.beginPath();
@@ -219,7 +219,7 @@ void gift(DrawingContext& context, double r, std::string_view a, std::string_vie
     context.fill(FillRule::NonZero);
 }
 
-void bat(DrawingContext& context, double r, std::string_view a)
+void bat(DrawingContext& context, double r, std::string_view a, std::string_view)
 {
     // Control point, then end point, of each curve: the left wing out and back, the body, the right.
     static constexpr double curves[7][4] {
@@ -235,12 +235,13 @@ void bat(DrawingContext& context, double r, std::string_view a)
     context.fill(FillRule::NonZero);
 }
 
-void confetti(DrawingContext& context, double r, std::string_view a)
+void confetti(DrawingContext& context, double r, std::string_view a, std::string_view)
 {
     context.setFillStyle(std::string(a));
     context.fillRect(-0.5 * r, -0.25 * r, r, 0.5 * r);
 }
 
+// Every figure takes both colours; the one-colour figures leave the second unused.
 using Figure = void (*)(DrawingContext&, double r, std::string_view a, std::string_view b);
 
 Figure figureOf(std::string_view motif)
@@ -250,7 +251,7 @@ Figure figureOf(std::string_view motif)
         Figure figure;
     };
     static constexpr Entry figures[] {
-        { "snowflake", [](DrawingContext& c, double r, std::string_view a, std::string_view) { snowflake(c, r, a); } },
+        { "snowflake", snowflake },
         { "firework", firework },
         { "crescent", crescent },
         { "lantern", lantern },
@@ -259,10 +260,10 @@ Figure figureOf(std::string_view motif)
         { "leaf", leaf },
         { "pumpkin", pumpkin },
         { "star", star },
-        { "heart", [](DrawingContext& c, double r, std::string_view a, std::string_view) { heart(c, r, a); } },
+        { "heart", heart },
         { "gift", gift },
-        { "bat", [](DrawingContext& c, double r, std::string_view a, std::string_view) { bat(c, r, a); } },
-        { "confetti", [](DrawingContext& c, double r, std::string_view a, std::string_view) { confetti(c, r, a); } },
+        { "bat", bat },
+        { "confetti", confetti },
     };
     for (Entry const& entry : figures)
         if (entry.name == motif)
