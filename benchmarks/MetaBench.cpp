@@ -50,7 +50,7 @@ std::string fullRecordText()
     for (int year = 2026; year < 2030; ++year)
         for (char const* id : ids)
             record.seasons.emplace_back(std::string(id) + "-" + std::to_string(year),
-                SeasonProgress { 330, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 1, 3, 5, 7, 9 }, OrderedJson::object() });
+                SeasonProgress { 330, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 1, 3, 5, 7, 9 }, {} });
     return metaRecordText(record);
 }
 

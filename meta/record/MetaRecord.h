@@ -1,7 +1,8 @@
 // MetaRecord: the meta layer's persistent record for one host game — gem wallet, owned and equipped
 // items, effect mode, daily gift calendar, season progress and sync bookkeeping — and its JSON form.
 // Keys that this build does not know are carried in `unknownKeys` of their level, in their stored
-// order, and written back after the known keys.
+// order, and written back after the known keys. They stay null (no allocation) until one arrives:
+// a record holds one set per season, and almost all of them stay empty.
 #pragma once
 
 #include "meta/json/StoredJson.h"
@@ -18,7 +19,7 @@ struct DailyState {
     std::string last;          // DayKey of the last gift claimed; empty means never
     int step { 0 };            // 0 .. 6, the next gift
     std::int64_t total { 0 };  // gifts ever claimed
-    OrderedJson unknownKeys = OrderedJson::object();
+    OrderedJson unknownKeys;
     bool operator==(DailyState const&) const = default;
 };
 
@@ -26,7 +27,7 @@ struct SeasonProgress {
     std::int64_t pts { 0 };
     std::vector<int> free;   // tier indexes whose free reward was claimed, in claim order
     std::vector<int> prem;   // the same for the premium column
-    OrderedJson unknownKeys = OrderedJson::object();
+    OrderedJson unknownKeys;
     bool operator==(SeasonProgress const&) const = default;
 };
 
@@ -42,7 +43,7 @@ struct MetaRecord {
     std::int64_t pend { 0 };                                     // gems gained minus spent since the last sync
     bool synced { false };
     std::int64_t seq { 0 };
-    OrderedJson unknownKeys = OrderedJson::object();
+    OrderedJson unknownKeys;
 
     bool owns(std::string_view itemId) const;
     // The item id in a slot's entry, or null.
