@@ -1,0 +1,111 @@
+// HttpsFetch over libcurl; see HttpsFetch.h.
+#include "host/update/HttpsFetch.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace lexorb {
+
+namespace {
+
+struct Transfer {
+    std::vector<std::uint8_t> body;
+    std::uint64_t maxBytes { 0 };
+    bool tooLarge { false };
+    ProgressReport const* progress { nullptr };
+    std::uint64_t reported { 0 };
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* context)
+{
+    auto& transfer = *static_cast<Transfer*>(context);
+    std::size_t length = size * count;
+    if (transfer.body.size() + length > transfer.maxBytes) {
+        transfer.tooLarge = true;
+        return 0;   // anything but `length` ends the transfer
+    }
+    transfer.body.insert(transfer.body.end(), data, data + length);
+    return length;
+}
+
+int progressed(void* context, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    auto& transfer = *static_cast<Transfer*>(context);
+    if (transfer.progress && *transfer.progress && received > 0 && static_cast<std::uint64_t>(received) != transfer.reported) {
+        transfer.reported = static_cast<std::uint64_t>(received);
+        FetchProgress report { transfer.reported, std::nullopt };
+        if (total > 0)
+            report.total = static_cast<std::uint64_t>(total);
+        (*transfer.progress)(report);
+    }
+    return 0;
+}
+
+// curl_global_init is not thread-safe in older libcurls; the first fetch does it, guarded.
+bool curlReady()
+{
+    static bool const ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+}
+
+Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits const& limits, ProgressReport const& progress)
+{
+    if (!url.starts_with("https://"))
+        return Error { "refused to fetch " + url + ": only https addresses are used" };
+    if (!curlReady())
+        return Error { "the download could not start (libcurl did not initialise)" };
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        return Error { "the download could not start (no libcurl handle)" };
+
+    Transfer transfer;
+    transfer.maxBytes = limits.maxBytes;
+    transfer.progress = &progress;
+    char failure[CURL_ERROR_SIZE] = {};
+    long stallSeconds = std::max<long>(1, static_cast<long>((limits.stall.count() + 999) / 1000));
+
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+    if (limits.noCache)
+        headers.reset(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);   // worker threads: no SIGALRM for name look-ups
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.stall.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, progressed);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, failure);
+    if (headers)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    if (!limits.caFile.empty())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, limits.caFile.c_str());
+
+    CURLcode code = curl_easy_perform(handle);
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return Error { "the download from " + url + " is larger than " + std::to_string(limits.maxBytes) + " bytes" };
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return Error { "the download from " + url + " stalled for " + std::to_string(stallSeconds) + " s" };
+    if (code != CURLE_OK)
+        return Error { "the download from " + url + " failed: " + (failure[0] ? std::string(failure) : curl_easy_strerror(code)) };
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200)
+        return Error { "the download from " + url + " was answered with status " + std::to_string(status) };
+    return std::move(transfer.body);
+}
+
+}

@@ -1,0 +1,269 @@
+// The desktop host's update check and download against the game server over TLS, with a certificate
+// of the test's own making and releases signed by the minisign tool: the https fetch (trust, sizes,
+// statuses, stalls, progress), then the whole check and the verified download.
+#include "host/update/HttpsFetch.h"
+#include "host/update/UpdateAgent.h"
+#include "tests/server/ServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace lexorb::server::testing {
+namespace {
+
+void writeFile(std::filesystem::path const& path, std::string const& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string textOf(std::vector<std::uint8_t> const& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string base64OfFile(std::filesystem::path const& path)
+{
+    std::string command = "base64 -w0 " + path.string();
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    for (int c; pipe && (c = fgetc(pipe)) != EOF;)
+        out += static_cast<char>(c);
+    if (pipe)
+        pclose(pipe);
+    return out;
+}
+
+// A game server on loopback over TLS, with a release folder holding a manifest and a 300 KB release.
+struct ReleaseServer {
+    TempFolder folder;
+    std::string certificate = folder.path() + "/certificate.pem";
+    std::string release = std::string(300 * 1024, 'r');
+    std::unique_ptr<ServerProcess> server;
+
+    ReleaseServer()
+    {
+        std::string key = folder.path() + "/key.pem";
+        std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout "
+            + key + " -out " + certificate + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        writeFile(folder.path() + "/page/index.html", "<!doctype html><title>lexorb</title>");
+        writeFile(folder.path() + "/page/sw.js", "");
+        writeFile(folder.path() + "/releases/lexorb/linux.json", R"({"version":"0.2.5"})");
+        writeFile(folder.path() + "/releases/lexorb/lexorb-0.2.5.run", release);
+        server = std::make_unique<ServerProcess>(std::vector<std::string> { "--data", folder.path() + "/data", "--page",
+            folder.path() + "/page", "--releases", folder.path() + "/releases", "--access-log", "off", "--tls-cert", certificate,
+            "--tls-key", key });
+    }
+
+    std::string url(std::string const& path) const { return "https://127.0.0.1:" + std::to_string(server->port()) + path; }
+    FetchLimits limits(std::uint64_t maxBytes) const { return { .maxBytes = maxBytes, .stall = std::chrono::seconds(2), .caFile = certificate, .noCache = false }; }
+};
+
+TEST(UpdateFetch, FetchesFromATrustedServerWithProgress)
+{
+    ReleaseServer fixture;
+    auto manifest = fetchHttps(fixture.url("/updates/lexorb/linux.json"), fixture.limits(64 * 1024));
+    ASSERT_TRUE(manifest.isOk()) << manifest.error().message;
+    EXPECT_EQ(textOf(manifest.value()), R"({"version":"0.2.5"})");
+
+    std::vector<FetchProgress> reports;
+    auto release = fetchHttps(fixture.url("/updates/lexorb/lexorb-0.2.5.run"), fixture.limits(1024 * 1024),
+        [&](FetchProgress const& report) { reports.push_back(report); });
+    ASSERT_TRUE(release.isOk()) << release.error().message;
+    EXPECT_EQ(textOf(release.value()), fixture.release);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().received, fixture.release.size());
+    EXPECT_EQ(reports.back().total, fixture.release.size());
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        EXPECT_GT(reports[i].received, reports[i - 1].received);
+}
+
+TEST(UpdateFetch, FailuresNameTheirCause)
+{
+    ReleaseServer fixture;
+    struct Case {
+        char const* name;
+        std::string url;
+        FetchLimits limits;
+        char const* expected;
+    } const cases[] = {
+        { "larger than allowed", fixture.url("/updates/lexorb/lexorb-0.2.5.run"), fixture.limits(100 * 1024), "larger than 102400 bytes" },
+        { "missing file", fixture.url("/updates/lexorb/nothing.json"), fixture.limits(1024), "status 404" },
+        { "plain http", "http://127.0.0.1:" + std::to_string(fixture.server->port()) + "/", fixture.limits(1024), "only https" },
+        { "untrusted certificate", fixture.url("/updates/lexorb/linux.json"), { .maxBytes = 1024, .stall = std::chrono::seconds(2), .caFile = {}, .noCache = false },
+            "failed: " },
+    };
+    for (auto const& test : cases) {
+        auto fetched = fetchHttps(test.url, test.limits);
+        ASSERT_FALSE(fetched.isOk()) << test.name;
+        EXPECT_NE(fetched.error().message.find(test.expected), std::string::npos) << test.name << ": " << fetched.error().message;
+    }
+}
+
+TEST(UpdateFetch, AServerThatNeverAnswersIsGivenUp)
+{
+    // Accepts the connection and says nothing: the TLS handshake never ends.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor silent(io, { boost::asio::ip::make_address("127.0.0.1"), 0 });
+    std::string url = "https://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/release.run";
+    auto started = std::chrono::steady_clock::now();
+    auto fetched = fetchHttps(url, { .maxBytes = 1024, .stall = std::chrono::seconds(1), .caFile = {}, .noCache = false });
+    ASSERT_FALSE(fetched.isOk());
+    EXPECT_NE(fetched.error().message.find(url), std::string::npos) << fetched.error().message;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+}
+
+}
+}
+
+namespace lexorb::server::testing {
+namespace {
+
+constexpr std::string_view linuxKeys[] = { "linux-x86_64" };
+
+// A release folder with a manifest offering 0.2.5, signed with a key of the test's making.
+struct SignedRelease {
+    ReleaseServer fixture;
+    std::string folder = fixture.folder.path();
+    std::string releaseFile = folder + "/releases/lexorb/lexorb-0.2.5.run";
+
+    SignedRelease()
+    {
+        for (char const* name : { "trusted", "other" }) {
+            std::string command = "minisign -G -W -p " + folder + "/" + name + ".pub -s " + folder + "/" + name + ".key > /dev/null 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0);
+        }
+        publish(fixture.release, "trusted");
+    }
+
+    // Writes a manifest whose signature was made with key `signer` over `signedBytes`, and serves
+    // `servedBytes` as the release when given, else the bytes signed.
+    void publish(std::string const& signedBytes, char const* signer, std::optional<std::string> const& servedBytes = std::nullopt)
+    {
+        writeFile(releaseFile, signedBytes);
+        std::string command = "minisign -S -s " + folder + "/" + signer + ".key -m " + releaseFile + " -x " + folder
+            + "/release.minisig -t 'lexorb 0.2.5' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        if (servedBytes)
+            writeFile(releaseFile, *servedBytes);
+        nlohmann::json manifest = { { "version", "0.2.5" }, { "notes", "Faster wheel." }, { "pub_date", "2026-12-16T10:00:00Z" },
+            { "platforms", { { "linux-x86_64", { { "url", fixture.url("/updates/lexorb/lexorb-0.2.5.run") },
+                                                  { "signature", base64OfFile(folder + "/release.minisig") } } } } } };
+        writeFile(folder + "/releases/lexorb/windows.json", manifest.dump());
+    }
+
+    std::unique_ptr<UpdateAgent> agent(std::string const& runningVersion = "0.2.4")
+    {
+        auto made = UpdateAgent::create({ .updates = { .endpoints = { fixture.url("/updates/lexorb/windows.json") },
+                                              .publicKey = base64OfFile(folder + "/trusted.pub"), .installMode = InstallMode::Passive },
+            .runningVersion = runningVersion, .platformKeys = linuxKeys, .caFile = fixture.certificate,
+            .stall = std::chrono::seconds(2), .maxReleaseBytes = 1024 * 1024 });
+        EXPECT_TRUE(made.isOk()) << made.error().message;
+        return made ? std::move(made).value() : nullptr;
+    }
+};
+
+TEST(UpdateAgent, ChecksAndDownloadsAVerifiedRelease)
+{
+    SignedRelease release;
+    auto agent = release.agent();
+    auto checked = agent->check();
+    ASSERT_TRUE(checked.isOk()) << checked.error().message;
+    ASSERT_TRUE(checked.value().has_value());
+    UpdateRecord const& record = *checked.value();
+    EXPECT_EQ(record.currentVersion, "0.2.4");
+    EXPECT_EQ(record.version, "0.2.5");
+    EXPECT_EQ(record.body, "Faster wheel.");
+    EXPECT_EQ(record.date, "2026-12-16T10:00:00Z");
+    EXPECT_EQ(record.json().at("available"), true);
+    EXPECT_EQ(record.json().at("rawJson").at("version"), "0.2.5");
+
+    std::uint64_t lastReport = 0;
+    auto bytes = agent->downloadVerified(record.rid, [&](FetchProgress const& report) { lastReport = report.received; });
+    ASSERT_TRUE(bytes.isOk()) << bytes.error().message;
+    EXPECT_EQ(textOf(bytes.value()), release.fixture.release);
+    EXPECT_EQ(lastReport, release.fixture.release.size());
+
+    auto unknown = agent->downloadVerified(record.rid + 1);
+    ASSERT_FALSE(unknown.isOk());
+    EXPECT_NE(unknown.error().message.find("no pending update"), std::string::npos);
+}
+
+TEST(UpdateAgent, TheSameOrAnOlderVersionIsCurrent)
+{
+    SignedRelease release;
+    for (char const* running : { "0.2.5", "0.3.0", "1.0.0" }) {
+        auto checked = release.agent(running)->check();
+        ASSERT_TRUE(checked.isOk()) << running << ": " << checked.error().message;
+        EXPECT_FALSE(checked.value().has_value()) << running;
+    }
+}
+
+TEST(UpdateAgent, ATamperedOrForeignReleaseIsNeverHandedOver)
+{
+    struct Case {
+        char const* name;
+        std::string signedBytes;
+        char const* signer;
+        std::optional<std::string> servedBytes;
+        char const* expected;
+    };
+    std::string good(300 * 1024, 'r');
+    std::string tampered = good;
+    tampered[150 * 1024] = 'x';
+    Case const cases[] = {
+        { "one byte changed", good, "trusted", tampered, "does not match the download" },
+        { "signed with another key", good, "other", std::nullopt, "signed with another key" },
+        { "empty", good, "trusted", std::string(), "is empty" },
+    };
+    for (auto const& test : cases) {
+        SignedRelease release;
+        release.publish(test.signedBytes, test.signer, test.servedBytes);
+        auto agent = release.agent();
+        auto checked = agent->check();
+        ASSERT_TRUE(checked.isOk() && checked.value()) << test.name;
+        auto bytes = agent->downloadVerified(checked.value()->rid);
+        ASSERT_FALSE(bytes.isOk()) << test.name;
+        EXPECT_NE(bytes.error().message.find(test.expected), std::string::npos)
+            << test.name << ": " << bytes.error().message;
+    }
+}
+
+TEST(UpdateAgent, BadManifestsEndTheCheckWithTheirCause)
+{
+    SignedRelease release;
+    std::string manifest = release.folder + "/releases/lexorb/windows.json";
+    struct Case {
+        std::string text;
+        char const* expected;
+    } const cases[] = {
+        { "<html>not json</html>", "is unusable: the manifest is not JSON" },
+        { R"({"version":"0.2.5","platforms":{"windows-x86_64":{"url":"https://x/y","signature":"eA=="}}})", R"(looked for "linux-x86_64")" },
+        { R"({"version":"0.2.5","url":"http://plain/x","signature":"eA=="})", "not an https address" },
+        { R"({"version":"soon"})", "not three dotted numbers" },
+        { std::string(70 * 1024, ' ') + "{}", "larger than 65536 bytes" },
+    };
+    for (auto const& test : cases) {
+        writeFile(manifest, test.text);
+        auto checked = release.agent()->check();
+        ASSERT_FALSE(checked.isOk()) << test.expected;
+        EXPECT_NE(checked.error().message.find(test.expected), std::string::npos) << checked.error().message;
+    }
+}
+
+TEST(UpdateAgent, RefusesUnusableSettings)
+{
+    UpdateAgentSettings notAKey;
+    notAKey.updates = { .endpoints = { "https://s/u.json" }, .publicKey = "bm90IGEga2V5", .installMode = InstallMode::Passive };
+    UpdateAgentSettings plainEndpoint;
+    plainEndpoint.updates = { .endpoints = { "http://s/u.json" }, .publicKey = "", .installMode = InstallMode::Passive };
+    EXPECT_FALSE(UpdateAgent::create(notAKey).isOk());
+    EXPECT_FALSE(UpdateAgent::create(plainEndpoint).isOk());
+}
+
+}
+}
