@@ -1,0 +1,159 @@
+// The Linux installation: finding it, and an update's hand-over to a real self-extracting installer
+// made with makeself from packaging/linux, around a stand-in program that records how it was started.
+#include "host/update/Installation.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace lexorb {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        std::string name = (fs::temp_directory_path() / "lexorb-install-test-XXXXXX").string();
+        path = mkdtemp(name.data());
+    }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+void writeFile(fs::path const& path, std::string const& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, perms);
+}
+
+std::string readFile(fs::path const& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+bool waitFor(auto condition, std::chrono::seconds patience = std::chrono::seconds(15))
+{
+    auto until = std::chrono::steady_clock::now() + patience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TEST(Installation, OnlyTheInstallersLayoutCounts)
+{
+    TempFolder home;
+    fs::path lib = home.path / ".local/lib/lexorb";
+    writeFile(lib / "lexorb", "program");
+    writeFile(lib / "installed-version", "0.2.4\n");
+    auto found = findInstallation(lib / "lexorb");
+    ASSERT_TRUE(found.isOk()) << found.error().message;
+    EXPECT_EQ(found.value().prefix, home.path / ".local");
+    EXPECT_EQ(found.value().version, "0.2.4");
+
+    writeFile(home.path / "build/native/host/lexorb", "program");
+    writeFile(home.path / "elsewhere/lexorb/lexorb", "program");
+    writeFile(home.path / "elsewhere/lexorb/installed-version", "0.2.4\n");
+    writeFile(home.path / "empty/lib/lexorb/lexorb", "program");
+    writeFile(home.path / "empty/lib/lexorb/installed-version", "");
+    for (fs::path program : { home.path / "build/native/host/lexorb", home.path / "elsewhere/lexorb/lexorb",
+             home.path / "empty/lib/lexorb/lexorb" }) {
+        auto refused = findInstallation(program);
+        ASSERT_FALSE(refused.isOk()) << program;
+        EXPECT_EQ(refused.error().message,
+            "lexorb was not installed by its installer (it runs from " + program.string() + "), so it does not update itself");
+    }
+}
+
+// The installer of a "0.2.5" whose program writes its arguments, its session and its version to a file.
+fs::path makeRelease(fs::path const& folder, fs::path const& record)
+{
+    fs::path stage = folder / "stage";
+    writeFile(stage / "lexorb",
+        "#!/bin/sh\nprintf '%s\\n' \"version 0.2.5\" \"session $(ps -o sid= -p $$ | tr -d ' ') pid $$\" \"$@\" > '" + record.string() + "'\n",
+        fs::perms::owner_all);
+    writeFile(stage / "version", "0.2.5\n");
+    fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/install.sh", stage / "install.sh");
+    fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.desktop", stage / "com.tarnel.lexorb.desktop");
+    fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.metainfo.xml", stage / "com.tarnel.lexorb.metainfo.xml");
+    writeFile(stage / "icons/16.png", "png");
+    writeFile(stage / "icons/icon.svg", "<svg/>");
+    fs::path run = folder / "release.run";
+    std::string command = "makeself --quiet --nox11 " + stage.string() + " " + run.string() + " 'lexorb 0.2.5' ./install.sh > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return run;
+}
+
+TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
+{
+    TempFolder home;
+    fs::path lib = home.path / ".local/lib/lexorb";
+    writeFile(lib / "lexorb", "#!/bin/sh\necho old\n", fs::perms::owner_all);
+    writeFile(lib / "installed-version", "0.2.4\n");
+    fs::path record = home.path / "started.txt";
+    std::string release = readFile(makeRelease(home.path, record));
+
+    // The "running program": the installer must wait until it has gone.
+    pid_t running = 0;
+    char sleepProgram[] = "/bin/sleep";
+    char sleepTime[] = "1";
+    char* sleepArguments[] = { sleepProgram, sleepTime, nullptr };
+    ASSERT_EQ(posix_spawn(&running, sleepProgram, nullptr, nullptr, sleepArguments, environ), 0);
+    std::thread reaper([running] { waitpid(running, nullptr, 0); });
+
+    auto installation = findInstallation(lib / "lexorb");
+    ASSERT_TRUE(installation.isOk());
+    auto started = startInstaller(installation.value(),
+        std::span(reinterpret_cast<std::uint8_t const*>(release.data()), release.size()), running, { "--flag", "two words" });
+    ASSERT_TRUE(started.isOk()) << started.error().message;
+    // Still the old program while the running one lives.
+    EXPECT_EQ(readFile(lib / "installed-version"), "0.2.4\n");
+    reaper.join();
+
+    ASSERT_TRUE(waitFor([&] { return readFile(record).find("two words") != std::string::npos; })) << readFile(record);
+    std::istringstream lines(readFile(record));
+    std::string version, session, first, second;
+    std::getline(lines, version);
+    std::getline(lines, session);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(version, "version 0.2.5");
+    EXPECT_EQ(first, "--flag");
+    EXPECT_EQ(second, "two words");
+    // A session of its own: "session S pid P" with S = P.
+    std::istringstream ids(session);
+    std::string word, sid, pid;
+    ids >> word >> sid >> word >> pid;
+    EXPECT_EQ(sid, pid) << session;
+
+    EXPECT_EQ(readFile(lib / "installed-version"), "0.2.5\n");
+    EXPECT_TRUE(fs::is_symlink(home.path / ".local/bin/lexorb"));
+    EXPECT_NE(readFile(home.path / ".local/share/applications/com.tarnel.lexorb.desktop").find("Exec=" + (lib / "lexorb").string()),
+        std::string::npos);
+    // The download's temporary folder is gone.
+    EXPECT_TRUE(waitFor([] {
+        for (auto const& entry : fs::directory_iterator(fs::temp_directory_path()))
+            if (entry.path().filename().string().starts_with("lexorb-update-") && fs::exists(entry.path() / "lexorb-update.run")
+                && readFile(entry.path() / "lexorb-update.run").size() > 0)
+                return false;
+        return true;
+    }));
+}
+
+}
+}
