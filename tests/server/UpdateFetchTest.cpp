@@ -255,6 +255,38 @@ TEST(UpdateAgent, BadManifestsEndTheCheckWithTheirCause)
     }
 }
 
+TEST(UpdateAgent, ReleasesPublishedByTheScriptVerify)
+{
+    SignedRelease release;
+    std::string linuxRun = release.folder + "/lexorb-0.2.5-linux-x86_64.run";
+    std::string windowsSetup = release.folder + "/lexorb-0.2.5-setup.exe";
+    writeFile(linuxRun, std::string(200 * 1024, 'L'));
+    writeFile(windowsSetup, "MZ setup");
+    auto publish = [&](std::string const& installer) {
+        std::string command = std::string(LEXORB_SOURCE_DIR) + "/scripts/sign-release --key " + release.folder + "/trusted.key --releases "
+            + release.folder + "/releases --server " + release.fixture.url("") + " --version 0.2.5 --notes 'Say \"hi\"' " + installer
+            + " > /dev/null";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(publish(linuxRun), 0);
+    ASSERT_EQ(publish(windowsSetup), 0);   // the second platform keeps the first one's entry
+
+    auto agent = release.agent();
+    auto checked = agent->check();
+    ASSERT_TRUE(checked.isOk() && checked.value()) << (checked ? "current" : checked.error().message);
+    EXPECT_EQ(checked.value()->body, "Say \"hi\"");
+    EXPECT_TRUE(checked.value()->rawJson.at("platforms").contains("windows-x86_64-nsis"));
+    auto bytes = agent->downloadVerified(checked.value()->rid);
+    ASSERT_TRUE(bytes.isOk()) << bytes.error().message;
+    EXPECT_EQ(bytes.value().size(), 200u * 1024);
+
+    // Names and versions the script must not take.
+    EXPECT_NE(std::system((std::string(LEXORB_SOURCE_DIR) + "/scripts/sign-release --key k --releases r --server https://s --version 0.2 "
+                              + linuxRun + " 2> /dev/null").c_str()), 0);
+    EXPECT_NE(std::system((std::string(LEXORB_SOURCE_DIR) + "/scripts/sign-release --key k --releases r --server http://s --version 0.2.5 "
+                              + linuxRun + " 2> /dev/null").c_str()), 0);
+}
+
 TEST(UpdateAgent, RefusesUnusableSettings)
 {
     UpdateAgentSettings notAKey;
