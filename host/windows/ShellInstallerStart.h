@@ -1,0 +1,11 @@
+// Starting a verified installer through the shell's "open" action, its window shown normally.
+#pragma once
+
+#include "host/update/WindowsInstallerCommand.h"
+#include "platform/Result.h"
+
+namespace lexorb {
+
+Result<Ok> startThroughShell(ShellCommand const&);
+
+}
