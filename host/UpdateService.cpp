@@ -1,20 +1,184 @@
-// The update service's settings and commands; see UpdateService.h.
+// The update service's commands; see UpdateService.h.
 #include "host/UpdateService.h"
 
+#include "host/update/UpdateManifest.h"
+
+#include <limits>
+
 namespace lexorb {
+
+// A progress channel of the page: numbered messages, then an end message.
+struct UpdateService::Channel {
+    std::optional<int> callbackId;
+    int nextIndex { 0 };
+    std::uint64_t lastReceived { 0 };
+
+    void send(UpdateHost const& host, nlohmann::json message)
+    {
+        if (callbackId && host.deliver)
+            host.deliver(*callbackId, { { "index", nextIndex }, { "message", std::move(message) } });
+        ++nextIndex;
+    }
+    void end(UpdateHost const& host)
+    {
+        if (callbackId && host.deliver)
+            host.deliver(*callbackId, { { "index", nextIndex }, { "end", true } });
+        ++nextIndex;
+    }
+};
+
+namespace {
+
+std::optional<int> integerArgument(nlohmann::json const& args, char const* key)
+{
+    auto found = args.is_object() ? args.find(key) : args.end();
+    if (found == args.end() || !found->is_number_integer())
+        return std::nullopt;
+    auto value = found->get<std::int64_t>();
+    if (value < 0 || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}
 
 Result<Ok> UpdateService::initialise(HostConfig const& config, CommandBridge& bridge)
 {
     if (config.updates.endpoints.size() != 1 || !config.updates.endpoints.front().starts_with("https://"))
         return Error { "the update service needs exactly one https endpoint" };
-    if (config.updates.publicKey.empty())
-        return Error { "the update service has no public key" };
+    auto key = minisignPublicKeyFromSetting(config.updates.publicKey);
+    if (!key)
+        return Error { "the update service's public key is unusable: " + key.error().message };
     m_settings = config.updates;
-    for (char const* command : { "check", "download", "install", "download_and_install" })
-        bridge.add(std::string("plugin:updater|") + command, [](nlohmann::json const&, CommandCompletion done) {
-            done(Error { "the update service is not available in this build" });
-        });
+    m_runningVersion = config.version;
+
+    bridge.add("plugin:updater|check", [this](nlohmann::json const&, CommandCompletion done) { check(std::move(done)); });
+    bridge.add("plugin:updater|download_and_install",
+        [this](nlohmann::json const& args, CommandCompletion done) { downloadAndInstall(args, std::move(done)); });
+    bridge.add("plugin:updater|download", [this](nlohmann::json const& args, CommandCompletion done) { download(args, std::move(done)); });
+    bridge.add("plugin:updater|install", [this](nlohmann::json const& args, CommandCompletion done) { install(args, std::move(done)); });
     return Ok {};
+}
+
+void UpdateService::attach(UpdateHost host)
+{
+    m_host = std::move(host);
+    auto agent = UpdateAgent::create({ .updates = m_settings, .runningVersion = m_runningVersion, .platformKeys = platformKeys(),
+        .caFile = m_host.caFile, .stall = std::chrono::seconds(30), .maxReleaseBytes = 512ull * 1024 * 1024 });
+    // initialise() has checked the same settings.
+    m_agent = agent ? std::shared_ptr<UpdateAgent>(std::move(agent).value()) : nullptr;
+}
+
+void UpdateService::check(CommandCompletion done)
+{
+    if (!m_agent || !m_host.tasks)
+        return done(Error { "the update service is not ready" });
+    // A program that cannot replace itself never offers an update.
+    auto installation = m_host.findInstallation();
+    if (!installation)
+        return done(installation.error());
+
+    auto outcome = std::make_shared<Result<std::optional<UpdateRecord>>>(Error { "the check did not run" });
+    std::weak_ptr<int> alive = m_alive;
+    m_host.tasks->run([agent = m_agent, outcome] { *outcome = agent->check(); },
+        [alive, outcome, done = std::move(done)] {
+            if (alive.expired())
+                return;
+            if (!*outcome)
+                return done(outcome->error());
+            done(outcome->value() ? outcome->value()->json() : nlohmann::json());
+        });
+}
+
+void UpdateService::fetchRelease(int rid, std::shared_ptr<Channel> channel, std::function<void(Result<std::vector<std::uint8_t>>)> done)
+{
+    auto outcome = std::make_shared<Result<std::vector<std::uint8_t>>>(Error { "the download did not run" });
+    std::weak_ptr<int> alive = m_alive;
+    std::shared_ptr<TaskRunner> tasks = m_host.tasks;
+    // Progress goes out on the user-interface thread, in order; the channel lives on that thread.
+    auto report = [this, alive, tasks, channel](FetchProgress const& progress) {
+        tasks->post([this, alive, channel, progress] {
+            if (alive.expired())
+                return;
+            if (channel->nextIndex == 0)
+                channel->send(m_host, { { "event", "Started" },
+                                          { "data", { { "contentLength", progress.total ? nlohmann::json(*progress.total) : nlohmann::json() } } } });
+            channel->send(m_host, { { "event", "Progress" }, { "data", { { "chunkLength", progress.received - channel->lastReceived } } } });
+            channel->lastReceived = progress.received;
+        });
+    };
+    tasks->run([agent = m_agent, rid, outcome, report] { *outcome = agent->downloadVerified(rid, report); },
+        [this, alive, channel, outcome, done = std::move(done)] {
+            if (alive.expired())
+                return;
+            if (*outcome) {
+                channel->send(m_host, { { "event", "Finished" } });
+                channel->end(m_host);
+            }
+            done(std::move(*outcome));
+        });
+}
+
+Result<Ok> UpdateService::handOver(std::span<std::uint8_t const> release)
+{
+    auto installation = m_host.findInstallation();
+    if (!installation)
+        return installation.error();
+    if (!m_host.startInstaller)
+        return Error { "this program has no way to start an installer" };
+    return m_host.startInstaller(installation.value(), release);
+}
+
+void UpdateService::downloadAndInstall(nlohmann::json const& args, CommandCompletion done)
+{
+    auto rid = integerArgument(args, "rid");
+    if (!rid)
+        return done(Error { "download_and_install needs the update's rid" });
+    if (!m_agent || !m_host.tasks)
+        return done(Error { "the update service is not ready" });
+    auto channel = std::make_shared<Channel>();
+    channel->callbackId = integerArgument(args, "onEvent");
+    fetchRelease(*rid, channel, [this, done = std::move(done)](Result<std::vector<std::uint8_t>> release) {
+        if (!release)
+            return done(release.error());
+        auto handed = handOver(release.value());
+        if (!handed)
+            return done(handed.error());
+        done(nlohmann::json());
+        if (m_host.exit)
+            m_host.exit();
+    });
+}
+
+void UpdateService::download(nlohmann::json const& args, CommandCompletion done)
+{
+    auto rid = integerArgument(args, "rid");
+    if (!rid)
+        return done(Error { "download needs the update's rid" });
+    if (!m_agent || !m_host.tasks)
+        return done(Error { "the update service is not ready" });
+    auto channel = std::make_shared<Channel>();
+    channel->callbackId = integerArgument(args, "onEvent");
+    fetchRelease(*rid, channel, [this, rid = *rid, done = std::move(done)](Result<std::vector<std::uint8_t>> release) {
+        if (!release)
+            return done(release.error());
+        m_downloaded[rid] = std::move(release).value();
+        done(nlohmann::json());
+    });
+}
+
+void UpdateService::install(nlohmann::json const& args, CommandCompletion done)
+{
+    auto rid = integerArgument(args, "rid");
+    auto found = rid ? m_downloaded.find(*rid) : m_downloaded.end();
+    if (found == m_downloaded.end())
+        return done(Error { "there is no downloaded update to install; download it first" });
+    auto handed = handOver(found->second);
+    if (!handed)
+        return done(handed.error());
+    done(nlohmann::json());
+    if (m_host.exit)
+        m_host.exit();
 }
 
 }

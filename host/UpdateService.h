@@ -1,21 +1,66 @@
-// UpdateService: the signed update service. For now it holds its settings and answers its four
-// commands with an error, so the page's check ends in "error: …" and the running version stays.
+// UpdateService: the signed update service behind `plugin:updater|…`. `check` reads the manifest
+// and answers with the newer release it offers, or null; `download_and_install` downloads that
+// release with progress on the page's channel, verifies it against the public key the program was
+// built with, starts its installer and ends the program. Nothing is installed unless the signature
+// verifies, and only a program put in place by its installer updates itself.
+//
+// The service is registered before the window exists; the running program attaches what it needs
+// from the window (`attach`) before the page loads.
 #pragma once
 
 #include "host/HostService.h"
+#include "host/TaskRunner.h"
 #include "host/UpdateSettings.h"
+#include "host/update/Installation.h"
+#include "host/update/UpdateAgent.h"
+
+#include <functional>
+#include <memory>
+#include <span>
 
 namespace lexorb {
+
+using InstallerStarter = std::function<Result<Ok>(Installation const&, std::span<std::uint8_t const> release)>;
+
+// What the update service needs from the running program.
+struct UpdateHost {
+    std::shared_ptr<TaskRunner> tasks;
+    // Sends one message to the page's callback `callbackId` (a progress channel).
+    std::function<void(int callbackId, nlohmann::json const& message)> deliver;
+    // Ends the program with status 0 once an installer has started.
+    std::function<void()> exit;
+    std::function<Result<Installation>()> findInstallation { findOwnInstallation };
+    // Starts the verified installer as an update of the installation (it restarts the program).
+    InstallerStarter startInstaller;
+    std::string caFile;   // certificate authorities to trust instead of the system's: tests only
+};
 
 class UpdateService final : public HostService {
 public:
     std::string_view name() const override { return "updater"; }
     Result<Ok> initialise(HostConfig const&, CommandBridge&) override;
+    void attach(UpdateHost);
 
     UpdateSettings const& settings() const { return m_settings; }
 
 private:
+    struct Channel;
+
+    void check(CommandCompletion);
+    void downloadAndInstall(nlohmann::json const& args, CommandCompletion);
+    void download(nlohmann::json const& args, CommandCompletion);
+    void install(nlohmann::json const& args, CommandCompletion);
+    // The release of `rid`, downloaded and verified on a worker, with progress on `channel`.
+    void fetchRelease(int rid, std::shared_ptr<Channel>, std::function<void(Result<std::vector<std::uint8_t>>)> done);
+    Result<Ok> handOver(std::span<std::uint8_t const> release);
+
     UpdateSettings m_settings;
+    std::string m_runningVersion;
+    UpdateHost m_host;
+    std::shared_ptr<UpdateAgent> m_agent;
+    std::map<int, std::vector<std::uint8_t>> m_downloaded;   // `download` keeps releases for `install`
+    // Work that finishes after the service is gone finds the token expired and does nothing.
+    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
 };
 
 }

@@ -10,7 +10,7 @@
 
 namespace lexorb {
 
-int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe)
+int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe, std::vector<std::string> arguments)
 {
     // Everything this process and the web engine's processes under it create (the profile's files
     // and folders) is for this user's eyes only, whatever umask the session set.
@@ -22,7 +22,7 @@ int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe)
         std::cerr << prepared.error().message << std::endl;
         return HostStartup::failureStatus;
     }
-    GtkHostApp app(std::move(prepared).value(), probe);
+    GtkHostApp app(std::move(prepared).value(), probe, std::move(arguments));
     auto started = app.start();
     if (!started) {
         std::cerr << started.error().message << std::endl;

@@ -4,6 +4,7 @@
 #include "host/ContentTable.h"
 #include "host/InjectedScripts.h"
 #include "host/OpenerService.h"
+#include "host/UpdateService.h"
 #include "host/gtk/GtkBridgeChannel.h"
 #include "host/gtk/GtkShellCommands.h"
 #include "host/gtk/HostDialog.h"
@@ -130,9 +131,10 @@ struct GtkHostApp::Signals {
     }
 };
 
-GtkHostApp::GtkHostApp(PreparedHost prepared, HostProbe* probe)
+GtkHostApp::GtkHostApp(PreparedHost prepared, HostProbe* probe, std::vector<std::string> arguments)
     : m_prepared(std::move(prepared))
     , m_probe(probe)
+    , m_arguments(std::move(arguments))
     , m_bridge(m_prepared.key, m_prepared.config.contentOrigin(), PermissionSet::mainWindow())
 {
 }
@@ -193,6 +195,7 @@ Result<GtkHostApp::Started> GtkHostApp::start()
         if (!initialised)
             return Error { HostStartup::couldNotStart(std::string(service->name()) + ": " + initialised.error().message) };
     }
+    attachUpdateService();
     GtkShellCommands::registerAll(m_bridge, m_prepared.config, [this] { return m_window; });
     if (m_prepared.config.windows.size() != 1)
         return Error { HostStartup::couldNotStart("the configuration must describe exactly one window") };
@@ -450,6 +453,36 @@ int GtkHostApp::runEventLoop()
     assert(m_loop && "GtkHostApp::runEventLoop() before a successful start()");
     g_main_loop_run(m_loop);
     return m_failed ? HostStartup::failureStatus : 0;
+}
+
+void GtkHostApp::attachUpdateService()
+{
+    for (auto const& service : m_prepared.services) {
+        auto* updater = dynamic_cast<UpdateService*>(service.get());
+        if (!updater)
+            continue;
+        updater->attach(UpdateHost {
+            .tasks = m_tasks,
+            .deliver = [this](int callbackId, nlohmann::json const& message) { deliverToPage(callbackId, message.dump(-1, ' ', true)); },
+            // The installer waits for this process to end: the window closes as it does for its button.
+            .exit = [this] { beginClose(); },
+            .findInstallation = findOwnInstallation,
+            .startInstaller = [this](Installation const& installation, std::span<std::uint8_t const> release) {
+                return startInstaller(installation, release, static_cast<int>(getpid()), m_arguments);
+            },
+            .caFile = {},
+        });
+    }
+}
+
+void GtkHostApp::deliverToPage(int callbackId, std::string const& messageJson)
+{
+    if (!m_view)
+        return;
+    // The message is JSON written in ASCII, which reads back as the same value in a script.
+    std::string script = "window.lexorbHost && window.lexorbHost.deliver(" + std::to_string(callbackId) + ", " + messageJson + ");";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        nullptr, nullptr);
 }
 
 void GtkHostApp::evaluate(std::string const& body, std::function<void(Result<std::string>)> done)

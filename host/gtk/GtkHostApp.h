@@ -6,6 +6,7 @@
 #include "host/HostProbe.h"
 #include "host/HostStartup.h"
 #include "host/ProfileFolder.h"
+#include "host/gtk/GlibTaskRunner.h"
 #include "host/gtk/GtkContentScheme.h"
 #include "host/gtk/HostDialog.h"
 #include "host/gtk/InstanceChannel.h"
@@ -25,7 +26,8 @@ namespace lexorb {
 
 class GtkHostApp final : private ProbeControl {
 public:
-    GtkHostApp(PreparedHost prepared, HostProbe* probe);
+    // `arguments`: the program's own start arguments (its path excluded), for its start after an update.
+    GtkHostApp(PreparedHost prepared, HostProbe* probe, std::vector<std::string> arguments = {});
     ~GtkHostApp() override;
     GtkHostApp(GtkHostApp const&) = delete;
     GtkHostApp& operator=(GtkHostApp const&) = delete;
@@ -50,6 +52,9 @@ private:
     Result<Ok> createWindow(WindowSpec const&);
     Result<Ok> installPageScripts();
     void renewBridgeKey();
+    void attachUpdateService();
+    // One message to the page's bridge callback `callbackId` (a progress channel).
+    void deliverToPage(int callbackId, std::string const& messageJson);
     void engineFailed(std::string const& reason);
     void webProcessEnded(std::string const& reason);
     // Shows an error or notice and waits until the player dismisses it (unless a probe takes it).
@@ -76,6 +81,9 @@ private:
 
     PreparedHost m_prepared;
     HostProbe* m_probe { nullptr };
+    std::vector<std::string> m_arguments;
+    // Shared with the work it runs, which may outlive the window by a moment.
+    std::shared_ptr<GlibTaskRunner> m_tasks { std::make_shared<GlibTaskRunner>() };
     CommandBridge m_bridge;
     std::optional<ProfileFolder> m_profile;
     std::unique_ptr<InstanceChannel> m_instance;

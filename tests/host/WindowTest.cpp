@@ -211,7 +211,7 @@ TEST_F(HostWindow, ServesThePageUnderItsPolicyAndRefusesWhatIsNotGranted)
     refused("wrongTypes", "malformed command");
     refused("huge", "malformed command");
     refused("fileUrl", "not allowed to open the URL");
-    refused("update", "not available");
+    refused("update", "not installed by its installer");
     EXPECT_NE(bridge["callbackIds"][0], bridge["callbackIds"][1]);
     EXPECT_EQ(bridge["frozen"], true);
     EXPECT_EQ(bridge["stillRunning"]["ok"], "0.2.4");

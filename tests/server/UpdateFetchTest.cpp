@@ -1,6 +1,8 @@
 // The desktop host's update check and download against the game server over TLS, with a certificate
 // of the test's own making and releases signed by the minisign tool: the https fetch (trust, sizes,
 // statuses, stalls, progress), then the whole check and the verified download.
+#include "host/HostConfig.h"
+#include "host/UpdateService.h"
 #include "host/update/HttpsFetch.h"
 #include "host/update/UpdateAgent.h"
 #include "tests/server/ServerProcess.h"
@@ -10,9 +12,12 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace lexorb::server::testing {
 namespace {
@@ -295,6 +300,182 @@ TEST(UpdateAgent, RefusesUnusableSettings)
     plainEndpoint.updates = { .endpoints = { "http://s/u.json" }, .publicKey = "", .installMode = InstallMode::Passive };
     EXPECT_FALSE(UpdateAgent::create(notAKey).isOk());
     EXPECT_FALSE(UpdateAgent::create(plainEndpoint).isOk());
+}
+
+}
+}
+
+namespace lexorb::server::testing {
+namespace {
+
+// Work on real threads; the "user-interface thread" is the test's own, draining the queue.
+class QueuedTaskRunner final : public TaskRunner {
+public:
+    void run(std::function<void()> work, std::function<void()> then) override
+    {
+        std::thread([this, work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            post(std::move(then));
+        }).detach();
+    }
+    void post(std::function<void()> task) override
+    {
+        std::lock_guard guard(m_lock);
+        m_queue.push_back(std::move(task));
+    }
+    // Runs queued tasks until `done` holds (or 20 s pass).
+    bool drainUntil(std::function<bool()> const& done)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::lock_guard guard(m_lock);
+                if (!m_queue.empty()) {
+                    task = std::move(m_queue.front());
+                    m_queue.pop_front();
+                }
+            }
+            if (task)
+                task();
+            else if (std::chrono::steady_clock::now() > until)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<std::function<void()>> m_queue;
+};
+
+// The service as the program runs it, on the bridge, against the release server.
+struct ServiceFixture {
+    SignedRelease release;
+    std::shared_ptr<QueuedTaskRunner> tasks = std::make_shared<QueuedTaskRunner>();
+    HostConfig config;
+    std::unique_ptr<CommandBridge> bridge;
+    UpdateService service;
+    std::vector<std::pair<int, nlohmann::json>> delivered;
+    std::vector<std::size_t> installed;   // sizes of the releases handed to the installer
+    int exits { 0 };
+    bool installedCopy { true };
+
+    ServiceFixture()
+    {
+        auto built = HostConfig::build({ .makerSite = "https://tarnel.example", .gameServer = release.fixture.url(""),
+            .updatePublicKey = base64OfFile(release.folder + "/trusted.pub") });
+        EXPECT_TRUE(built.isOk());
+        config = built.value();
+        bridge = std::make_unique<CommandBridge>(BridgeKey({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 }), config.contentOrigin(),
+            PermissionSet::mainWindow());
+        EXPECT_TRUE(service.initialise(config, *bridge).isOk());
+        service.attach(UpdateHost {
+            .tasks = tasks,
+            .deliver = [this](int id, nlohmann::json const& message) { delivered.emplace_back(id, message); },
+            .exit = [this] { ++exits; },
+            .findInstallation = [this]() -> Result<Installation> {
+                if (!installedCopy)
+                    return Error { "lexorb was not installed by its installer (it runs from /build/lexorb), so it does not update itself" };
+                return Installation { "/home/ann/.local/lib/lexorb/lexorb", "/home/ann/.local", "0.2.4" };
+            },
+            .startInstaller = [this](Installation const&, std::span<std::uint8_t const> bytes) -> Result<Ok> {
+                installed.push_back(bytes.size());
+                return Ok {};
+            },
+            .caFile = release.fixture.certificate,
+        });
+    }
+
+    CommandResult invoke(std::string const& command, nlohmann::json const& args = nlohmann::json::object())
+    {
+        nlohmann::json message = { { "key", bridge->key().text() }, { "cmd", command }, { "args", args } };
+        std::optional<CommandResult> answer;
+        bridge->receive(message.dump(), config.pageUri(), [&](CommandResult result) { answer.emplace(std::move(result)); });
+        EXPECT_TRUE(tasks->drainUntil([&] { return answer.has_value(); })) << command;
+        return answer ? std::move(*answer) : CommandResult(Error { "no answer" });
+    }
+};
+
+TEST(UpdateService, ChecksThenDownloadsWithProgressAndHandsOver)
+{
+    ServiceFixture fixture;
+    auto checked = fixture.invoke("plugin:updater|check");
+    ASSERT_TRUE(checked.isOk()) << checked.error().message;
+    EXPECT_EQ(checked.value().at("version"), "0.2.5");
+    EXPECT_EQ(checked.value().at("currentVersion"), "0.2.4");
+    int rid = checked.value().at("rid");
+
+    auto installed = fixture.invoke("plugin:updater|download_and_install", { { "rid", rid }, { "onEvent", 7 }, { "headers", nlohmann::json::object() } });
+    ASSERT_TRUE(installed.isOk()) << installed.error().message;
+    EXPECT_TRUE(installed.value().is_null());
+    EXPECT_EQ(fixture.installed, std::vector<std::size_t> { fixture.release.fixture.release.size() });
+    EXPECT_EQ(fixture.exits, 1);
+
+    // Numbered messages on channel 7: Started, Progress adding up to the whole, Finished, the end.
+    ASSERT_GE(fixture.delivered.size(), 4u);
+    std::uint64_t received = 0;
+    for (std::size_t i = 0; i < fixture.delivered.size(); ++i) {
+        auto const& [id, message] = fixture.delivered[i];
+        EXPECT_EQ(id, 7);
+        EXPECT_EQ(message.at("index"), i);
+        if (i == 0)
+            EXPECT_EQ(message.at("message").at("event"), "Started");
+        else if (i + 2 < fixture.delivered.size())
+            received += message.at("message").at("data").at("chunkLength").get<std::uint64_t>();
+    }
+    EXPECT_EQ(fixture.delivered[0].second.at("message").at("data").at("contentLength"), fixture.release.fixture.release.size());
+    EXPECT_EQ(received, fixture.release.fixture.release.size());
+    EXPECT_EQ(fixture.delivered[fixture.delivered.size() - 2].second.at("message").at("event"), "Finished");
+    EXPECT_EQ(fixture.delivered.back().second.at("end"), true);
+}
+
+TEST(UpdateService, NothingIsInstalledFromABadReleaseOrACopyThatCannotUpdate)
+{
+    {
+        ServiceFixture fixture;
+        std::string tampered = fixture.release.fixture.release;
+        tampered[10] = 'x';
+        fixture.release.publish(fixture.release.fixture.release, "trusted", tampered);
+        auto checked = fixture.invoke("plugin:updater|check");
+        ASSERT_TRUE(checked.isOk()) << checked.error().message;
+        auto installed = fixture.invoke("plugin:updater|download_and_install", { { "rid", checked.value().at("rid") }, { "onEvent", 3 } });
+        ASSERT_FALSE(installed.isOk());
+        EXPECT_NE(installed.error().message.find("failed its signature check"), std::string::npos) << installed.error().message;
+        EXPECT_TRUE(fixture.installed.empty());
+        EXPECT_EQ(fixture.exits, 0);
+        for (auto const& [id, message] : fixture.delivered)
+            EXPECT_FALSE(message.contains("end")) << "a failed download does not end its channel as finished";
+
+        auto noRid = fixture.invoke("plugin:updater|download_and_install", { { "onEvent", 3 } });
+        ASSERT_FALSE(noRid.isOk());
+        auto nothingDownloaded = fixture.invoke("plugin:updater|install", { { "rid", 1 } });
+        ASSERT_FALSE(nothingDownloaded.isOk());
+        EXPECT_NE(nothingDownloaded.error().message.find("download it first"), std::string::npos);
+    }
+    {
+        ServiceFixture fixture;
+        fixture.installedCopy = false;
+        auto checked = fixture.invoke("plugin:updater|check");
+        ASSERT_FALSE(checked.isOk());
+        EXPECT_NE(checked.error().message.find("not installed by its installer"), std::string::npos);
+    }
+}
+
+TEST(UpdateService, DownloadThenInstallSeparately)
+{
+    ServiceFixture fixture;
+    auto checked = fixture.invoke("plugin:updater|check");
+    ASSERT_TRUE(checked.isOk()) << checked.error().message;
+    auto downloaded = fixture.invoke("plugin:updater|download", { { "rid", checked.value().at("rid") } });
+    ASSERT_TRUE(downloaded.isOk()) << downloaded.error().message;
+    EXPECT_TRUE(fixture.installed.empty());
+    auto installed = fixture.invoke("plugin:updater|install", { { "rid", checked.value().at("rid") } });
+    ASSERT_TRUE(installed.isOk()) << installed.error().message;
+    EXPECT_EQ(fixture.installed.size(), 1u);
+    EXPECT_EQ(fixture.exits, 1);
 }
 
 }
