@@ -145,9 +145,10 @@ TEST(HostStartup, ServicesRegisterTheirCommandsWhenInitialised)
             "lexorb://lexorb.localhost/index.html", [&](CommandResult result) { answer.emplace(std::move(result)); });
         return answer.value();
     };
+    // Registered, and refusing until the running program attaches its threads and page to it.
     auto check = send("plugin:updater|check");
     ASSERT_FALSE(check);
-    EXPECT_EQ(check.error().message, "the update service is not available in this build");
+    EXPECT_EQ(check.error().message, "the update service is not ready");
     auto open = send("plugin:opener|open_url");
     ASSERT_FALSE(open);
     EXPECT_EQ(open.error().message, "open_url needs a url text");
