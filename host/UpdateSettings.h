@@ -1,5 +1,5 @@
-// UpdateSettings: what the update service is configured with. Only held for now: nothing checks,
-// downloads or installs yet.
+// UpdateSettings: what the update service is configured with: where the manifest is, the key every
+// release must be signed with, and how a Windows installer is run.
 #pragma once
 
 #include <string>
