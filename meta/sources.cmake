@@ -12,4 +12,7 @@ set(lexorbMetaSourceNames
   record/MetaStore.cpp
   seasons/RewardTrack.cpp
   seasons/SeasonCalendar.cpp
-  seasons/SeasonsFile.cpp)
+  seasons/SeasonsFile.cpp
+  updates/ProgressChannel.cpp
+  updates/UpdateCheck.cpp
+  updates/UpdateClient.cpp)
