@@ -46,7 +46,11 @@ void requireUsable(MetaRecord const& record)
         for (int tier : progress.prem)
             require(tier >= 0, "a premium tier below 0");
     }
-    require(record.unknownKeys.is_object() && record.daily.unknownKeys.is_object(), "kept keys not held as objects");
+    // Kept keys: none (null, the default) or an object of them.
+    auto keptKeys = [](OrderedJson const& kept) { return kept.is_null() || kept.is_object(); };
+    require(keptKeys(record.unknownKeys) && keptKeys(record.daily.unknownKeys), "kept keys neither none nor an object");
+    for (auto const& entry : record.seasons)
+        require(keptKeys(entry.second.unknownKeys), "a season's kept keys neither none nor an object");
 }
 
 std::string storedText(KeyValueStore const& store)
