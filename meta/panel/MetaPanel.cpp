@@ -15,6 +15,8 @@ namespace lexorb {
 namespace {
 
 constexpr double maxPixelRatio = 2;
+// Every item of the catalogue at the four picture sizes fits with room to spare.
+constexpr std::size_t maxSwatches = 512;
 constexpr char metaBarPrefix[] = "meta-";
 
 // Actions that pay, spend or change what is in use. The later clicks of a double click land on the
@@ -284,6 +286,23 @@ void MetaPanel::setEffectMode(std::string const& mode)
     reopen();
 }
 
+DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, double ratio, DrawingContext& context)
+{
+    Palette const& palette = picture.palette;
+    std::string key = std::to_string(side) + " " + std::string(itemStyleName(picture.style)) + " " + picture.motif + " " + palette.base
+        + " " + palette.deep + " " + palette.light + " " + palette.accent;
+    auto found = m_swatches.find(key);
+    if (found != m_swatches.end())
+        return *found->second;
+    if (m_swatches.size() >= maxSwatches)
+        m_swatches.clear();
+    std::unique_ptr<DrawingSurface> made = context.createSurface(side, side);
+    DrawingContext& drawing = made->context();
+    drawing.scale(ratio, ratio);
+    drawSwatch(drawing, picture.size, picture.size, palette, picture.motif, picture.style);
+    return *m_swatches.emplace(std::move(key), std::move(made)).first->second;
+}
+
 void MetaPanel::paint()
 {
     ElementCanvases* canvases = m_services.canvases;
@@ -301,8 +320,7 @@ void MetaPanel::paint()
             DrawingContext* context = canvases->canvas(picture.id, side, side);
             if (!context)
                 return false;
-            context->scale(ratio, ratio);
-            drawSwatch(*context, picture.size, picture.size, picture.palette, picture.motif, picture.style);
+            context->drawImage(swatch(picture, side, ratio, *context), 0, 0);
             return true;
         });
     }
