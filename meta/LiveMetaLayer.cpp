@@ -28,6 +28,8 @@ void LiveMetaLayer::init(HostOptions options)
         if (m_options.addCoins)
             m_options.addCoins(static_cast<int>(std::clamp<std::int64_t>(amount, INT_MIN, INT_MAX)));
     });
+    if (m_services.makePanel)
+        m_panel = m_services.makePanel(*this);
     chooseStartDocument();
     if (m_debugMode)
         applySeasonParameter();
@@ -112,19 +114,74 @@ bool LiveMetaLayer::setNow(std::string_view dayKey)
     return true;
 }
 
-std::size_t LiveMetaLayer::claimableCount()
+std::vector<ClaimableReward> LiveMetaLayer::claimable()
 {
-    return m_store->claimable(m_season->key, m_track).size();
+    if (!m_store || !m_season)
+        return {};
+    return m_store->claimable(m_season->key, m_track);
+}
+
+int LiveMetaLayer::readyCount()
+{
+    if (!m_store)
+        return 0;
+    return static_cast<int>(claimable().size()) + (m_store->dailyReady(m_clock.now()) ? 1 : 0);
 }
 
 void LiveMetaLayer::points(int amount)
 {
     if (!m_store || !m_season || amount <= 0)
         return;
-    std::size_t before = claimableCount();
+    std::size_t before = claimable().size();
     m_store->addPoints(m_season->key, amount);
-    if (claimableCount() > before && m_services.toast)
-        m_services.toast(m_season->season.name + " reward ready! Open the season to claim it.");
+    if (claimable().size() > before)
+        toast(m_season->season.name + " reward ready! Open the season to claim it.");
+}
+
+void LiveMetaLayer::toast(std::string const& text)
+{
+    if (m_panel)
+        m_panel->toast(text);
+    else if (m_services.toast)
+        m_services.toast(text);
+}
+
+void LiveMetaLayer::notice(std::string const& text)
+{
+    if (m_panel)
+        m_panel->notice(text);
+}
+
+void LiveMetaLayer::autoDaily()
+{
+    if (m_panel)
+        m_panel->autoDaily();
+}
+
+std::string LiveMetaLayer::menuHtml() const
+{
+    return m_panel ? m_panel->menuHtml() : std::string {};
+}
+
+bool LiveMetaLayer::press(UiPress const& press)
+{
+    return m_panel && m_panel->press(press);
+}
+
+void LiveMetaLayer::paint()
+{
+    if (m_panel)
+        m_panel->paint();
+}
+
+bool LiveMetaLayer::panelOpen() const
+{
+    return m_panel && m_panel->isOpen();
+}
+
+KeyOutcome LiveMetaLayer::key(std::string_view name)
+{
+    return m_panel ? m_panel->key(name) : KeyOutcome::Default;
 }
 
 CosmeticItem const* LiveMetaLayer::item(std::string_view id) const

@@ -1,13 +1,14 @@
 // LiveMetaLayer: the meta layer as the game runs it — the record and wallet, the seasons document and
 // the season in force, its reward track, the catalogue of looks and the choice of the ambient effect.
 // It starts from HostOptions, refreshes the seasons document from the maker's server once per start,
-// and puts looks into effect through the host's `apply`. The meta panel, its toasts and the sync come
-// on top of it; until then reward announcements go out through the game's toast.
+// and puts looks into effect through the host's `apply`. Its panel, meta bar and toasts are drawn by a
+// MetaPanelView that the page makes for it; the sync comes on top of it.
 #pragma once
 
 #include "meta/MetaClock.h"
 #include "meta/MetaLayer.h"
 #include "meta/effects/SeasonFx.h"
+#include "meta/panel/MetaPanelView.h"
 #include "meta/record/MetaStore.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"
@@ -32,8 +33,11 @@ struct MetaServices {
     std::string pageQuery;
     PlatformKind platform { PlatformKind::Web };
     std::string serverBase;
+    // Where announcements go while there is no panel (tests of the model alone).
     std::function<void(std::string const&)> toast;
     SeasonFx* effects { nullptr };   // null until the effect overlay exists: applyFx then does nothing
+    // Makes the panel, hidden, during init(); none leaves the layer without one (no bar, no panel).
+    std::function<std::unique_ptr<MetaPanelView>(class LiveMetaLayer&)> makePanel {};
 };
 
 inline constexpr std::string_view seasonsStoreKey = "tarnel.seasons";
@@ -50,9 +54,24 @@ public:
     void init(HostOptions) override;
     // Adds season points and announces when a reward became claimable.
     void points(int amount) override;
-    // The daily gift opens in the meta panel, which this layer does not draw yet.
-    void autoDaily() override { }
-    std::string menuHtml() const override { return {}; }
+    void autoDaily() override;
+    std::string menuHtml() const override;
+    bool press(UiPress const&) override;
+    void paint() override;
+    bool panelOpen() const override;
+    KeyOutcome key(std::string_view name) override;
+
+    // The claimable rewards of the active season (0 without one) plus 1 when the daily gift is
+    // ready; 0 before init().
+    int readyCount();
+    // The claimable rewards of the active season, in claim order; empty without one. Reading a
+    // season's progress may create it in memory, which saves nothing.
+    std::vector<ClaimableReward> claimable();
+    // A meta toast (through the panel's toasts), and the full-window notice.
+    void toast(std::string const& text);
+    void notice(std::string const& text);
+    // Null before init() and when the page made no panel.
+    MetaPanelView* panel() { return m_panel.get(); }
 
     // Cosmetics.
     CosmeticItem const* item(std::string_view id) const;
@@ -91,12 +110,12 @@ private:
     void applySeasonParameter();
     void fetchSeasons();
     void seasonsArrived(Result<HttpResponse> const&);
-    std::size_t claimableCount();
 
     MetaServices m_services;
     MetaClock m_clock;
     HostOptions m_options;
     std::unique_ptr<MetaStore> m_store;
+    std::unique_ptr<MetaPanelView> m_panel;
     SeasonsFile m_seasons;
     std::optional<ActiveSeason> m_season;
     std::vector<RewardTier> m_track;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "meta/cosmetics/CosmeticItem.h"
+#include "platform/GameInput.h"
+#include "platform/UiSurface.h"
 
 #include <functional>
 #include <optional>
@@ -34,6 +36,14 @@ public:
     virtual void autoDaily() = 0;
     // The meta layer's bar on the main menu, as markup of its own making; empty before init().
     virtual std::string menuHtml() const = 0;
+    // A press in the host's screens: true when it was on one of the meta bar's controls (their
+    // actions start with "meta-"), which the host then leaves alone.
+    virtual bool press(UiPress const&) = 0;
+    // The host changed its screens' markup: pictures of the meta layer in it get painted.
+    virtual void paint() = 0;
+    // While the meta panel is up, keys are its own (Escape closes it) and never reach the board.
+    virtual bool panelOpen() const = 0;
+    virtual KeyOutcome key(std::string_view name) = 0;
 };
 
 }

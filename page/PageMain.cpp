@@ -5,10 +5,12 @@
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
 #include "meta/LiveMetaLayer.h"
+#include "meta/panel/MetaPanel.h"
 #include "page/DebugHooks.h"
 #include "page/MetaDebugHooks.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
+#include "platform/web/WebElementCanvases.h"
 #include "platform/web/WebHttpClient.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebUiSurface.h"
@@ -33,6 +35,7 @@ struct Page {
     web::CanvasContext context { web::CanvasContext::forBoard() };
     web::WebAudioGraph audio;
     web::WebUiSurface surface;
+    web::WebElementCanvases pictures;
     BoardCanvas board;
     SynthSoundEngine sound { audio, platform, random };
     web::WebHttpClient http;
@@ -44,7 +47,9 @@ struct Page {
         .pageQuery = platform.pageQuery(),
         .platform = platformKind(location),
         .serverBase = serverBase(location),
-        .toast = [this](std::string const& text) { toast(text); },
+        .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
+            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures });
+        },
     } };
     LivePlatformServices services { StartUpServices {
         .store = store,
@@ -55,13 +60,6 @@ struct Page {
         .registerWorker = [] { web::registerOfflineWorkerWhenLoaded(); },
     } };
     std::unique_ptr<GameController> controller;
-
-    // The meta layer's announcements go out through the game's toast until it has toasts of its own.
-    void toast(std::string const& text)
-    {
-        if (GameUi* ui = controller ? controller->ui() : nullptr)
-            ui->toast(text);
-    }
 };
 
 std::string wordListUrl()

@@ -262,6 +262,9 @@ void GameController::pointerUp()
 
 KeyOutcome GameController::keyDown(std::string_view keyName)
 {
+    // The meta panel lies over everything: a letter typed there spells nothing on the board.
+    if (m_services.meta.panelOpen())
+        return m_services.meta.key(keyName);
     if (!m_run || m_ended || !m_ui->overlayHidden())
         return KeyOutcome::Default;
     // Every key handled here is Suppressed: Enter must submit the word and only that, never also

@@ -52,6 +52,8 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     surface.focus(screenLayerId);
     m_screen = screen;
     m_style = style;
+    // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
+    m_services.meta.paint();
 }
 
 void SurfaceGameUi::close()
@@ -158,6 +160,8 @@ void SurfaceGameUi::onPress(UiPress const& press)
         { "jar", Action::Jar }, { "pause", Action::Pause }, { "close", Action::Close }, { "next", Action::Next },
     } };
     if (press.disabled)
+        return;
+    if (m_services.meta.press(press))
         return;
     for (auto const& [name, action] : table) {
         if (name != press.action)

@@ -24,7 +24,7 @@ struct UiServices {
     SoundEngine& sound;
     Timers& timers;
     Clock const& clock;
-    MetaLayer const& meta;
+    MetaLayer& meta;
     MakerCredits credits;
 };
 

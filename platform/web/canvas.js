@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     contexts: [null],
     canvases: [null],
     faces: {},
+    elementSlot: 0,
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
     add: function (canvas, context) {
       lexorbCanvas.canvases.push(canvas);
@@ -56,6 +57,22 @@ mergeInto(LibraryManager.library, {
     if (canvas) { canvas.width = 1; canvas.height = 1; }
     lexorbCanvas.canvases[id] = null;
     lexorbCanvas.contexts[id] = null;
+  },
+
+  // A canvas element of the UI's markup, drawn into through one reserved table entry that each call
+  // takes over: its pictures are painted one after the other, each once, so no entry piles up.
+  lexorb_canvasElement__deps: ['$lexorbCanvas'],
+  lexorb_canvasElement: function (idPointer, width, height) {
+    var canvas = document.getElementById(lexorbCanvas.text(idPointer));
+    if (!(canvas instanceof HTMLCanvasElement)) return 0;
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d');
+    if (!context) return 0;
+    if (!lexorbCanvas.elementSlot) lexorbCanvas.elementSlot = lexorbCanvas.add(null, null);
+    lexorbCanvas.canvases[lexorbCanvas.elementSlot] = canvas;
+    lexorbCanvas.contexts[lexorbCanvas.elementSlot] = context;
+    return lexorbCanvas.elementSlot;
   },
 
   lexorb_ctxSave__deps: ['$lexorbCanvas'],

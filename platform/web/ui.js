@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     },
     // Element id -> the trap's state: the element that had the focus before, and the key listener.
     traps: {},
+    trapOrder: [],   // the ids of the traps in force, oldest first
     focusable: function (root) {
       var selector = 'button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])';
       return Array.prototype.filter.call(root.querySelectorAll(selector), function (element) {
@@ -105,6 +106,8 @@ mergeInto(LibraryManager.library, {
     if (!element || lexorbUi.traps[id]) return;
     var before = document.activeElement;
     var onKey = function (event) {
+      // Traps nest (a panel over a screen): only the newest one moves the focus.
+      if (lexorbUi.trapOrder[lexorbUi.trapOrder.length - 1] !== id) return;
       if (event.key !== 'Tab' || event.defaultPrevented) return;
       var controls = lexorbUi.focusable(element);
       if (controls.length === 0) { event.preventDefault(); return; }
@@ -118,6 +121,7 @@ mergeInto(LibraryManager.library, {
       }
     };
     document.addEventListener('keydown', onKey, true);
+    lexorbUi.trapOrder.push(id);
     lexorbUi.traps[id] = { before: before && before !== document.body && !element.contains(before) ? before : null, onKey: onKey };
   },
 
@@ -127,6 +131,7 @@ mergeInto(LibraryManager.library, {
     var trap = lexorbUi.traps[id];
     if (!trap) return;
     delete lexorbUi.traps[id];
+    lexorbUi.trapOrder = lexorbUi.trapOrder.filter(function (other) { return other !== id; });
     document.removeEventListener('keydown', trap.onKey, true);
     var before = trap.before;
     try {

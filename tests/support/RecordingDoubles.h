@@ -248,9 +248,24 @@ public:
     void points(int amount) override { m_log.add("meta points " + std::to_string(amount)); }
     void autoDaily() override { m_log.add("meta autoDaily"); }
     std::string menuHtml() const override { return menuBar; }
+    bool press(UiPress const& press) override
+    {
+        if (!press.action.starts_with("meta-"))
+            return false;
+        m_log.add("meta press " + press.action);
+        return true;
+    }
+    void paint() override { }
+    bool panelOpen() const override { return panelUp; }
+    KeyOutcome key(std::string_view name) override
+    {
+        m_log.add("meta key " + std::string(name));
+        return KeyOutcome::Default;
+    }
 
     HostOptions options;
     std::string menuBar;
+    bool panelUp { false };
     std::vector<std::pair<std::string, std::optional<CosmeticItem>>> equipped;   // applied during init
 
 private:

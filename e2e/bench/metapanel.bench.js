@@ -1,0 +1,46 @@
+// Meta panel benchmark (run by ./bench, never by ./test): opening the Shop's Seasons tab in the page,
+// timed from the click to its markup in place and every one of its pictures painted (both happen
+// within the press), then the style and layout the browser owes for it. Target: at most 30 ms.
+import { launchBrowser, openPage, startServer } from '../harness.js';
+
+const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const ms = (value) => `${value.toFixed(2)} ms`;
+const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
+
+const server = await startServer(8132);
+const browser = await launchBrowser();
+try {
+  for (const [width, height] of [[1920, 1080], [1100, 800]]) {
+    const page = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
+    const press = (selector) => page.evaluate((chosen) => {
+      const element = document.querySelector(chosen);
+      if (!element) throw new Error(`nothing matches ${chosen}`);
+      const started = performance.now();
+      element.click();
+      const pressed = performance.now();
+      void document.getElementById('meta-box').offsetHeight;
+      const pictures = document.querySelectorAll('#meta-box canvas').length;
+      return [pressed - started, performance.now() - pressed, pictures];
+    }, selector);
+    await press('#meta-bar-shop');
+    const opened = [];
+    const laidOut = [];
+    let pictures = 0;
+    for (let round = 0; round < 40; round++) {
+      await press('[data-action="tab"][data-arg="looks"]');
+      const [pressMs, layoutMs, count] = await press('[data-action="tab"][data-arg="season"]');
+      opened.push(pressMs);
+      laidOut.push(pressMs + layoutMs);
+      pictures = count;
+    }
+    console.log(`${width}x${height}: Shop's Seasons tab, built and its ${pictures} pictures painted: ${summary(opened)} (target <= 30 ms)`);
+    console.log(`${width}x${height}:   the same with the browser's style and layout: ${summary(laidOut)}`);
+    await page.browserContext.close();
+  }
+} finally {
+  await browser.close();
+  server.stop();
+}

@@ -1,0 +1,329 @@
+#include "meta/panel/MetaPanel.h"
+
+#include "game/core/WholeNumber.h"
+#include "game/ui/Markup.h"
+#include "meta/cosmetics/EffectChoice.h"
+#include "meta/pictures/MotifPictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace lexorb {
+
+namespace {
+
+constexpr double maxPixelRatio = 2;
+// Every item of the catalogue at the four picture sizes fits with room to spare.
+constexpr std::size_t maxSwatches = 512;
+constexpr char metaBarPrefix[] = "meta-";
+
+// Actions that pay, spend or change what is in use. The later clicks of a double click land on the
+// page the first one rebuilt, on whatever control now lies under the pointer: they are not a choice.
+bool changesRecord(std::string_view action)
+{
+    static constexpr std::array<std::string_view, 7> paying { "claim", "claim-all", "take-daily", "buy", "equip", "unequip", "fx" };
+    return std::find(paying.begin(), paying.end(), action) != paying.end();
+}
+
+}
+
+MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
+    : m_layer(layer)
+    , m_services(services)
+    , m_toasts(services.surface, services.timers)
+{
+    UiSurface& surface = m_services.surface;
+    surface.setHtml(layerId, "");
+    surface.setClass(layerId, "hidden", ClassState::On);
+    surface.onPress(layerId, [this](UiPress const& press) { onClick(press); });
+}
+
+PanelFacts MetaPanel::facts()
+{
+    MetaStore& store = *m_layer.store();
+    Moment const now = m_layer.clock().now();
+    return PanelFacts {
+        .record = store.record(),
+        .season = m_layer.season(),
+        .track = m_layer.track(),
+        .catalogue = m_layer.catalogue(),
+        .slots = m_layer.options().slots,
+        .title = m_layer.options().title,
+        .coinName = m_layer.options().coinName,
+        .dailyReady = store.dailyReady(now),
+        .nextEvent = m_layer.season() ? nextEvent(m_layer.seasons(), now) : std::nullopt,
+        .claimable = m_layer.claimable(),
+        .shopTab = m_shopTab,
+        .count = [this](std::int64_t value) { return m_services.surface.formatCount(value); },
+    };
+}
+
+std::string MetaPanel::menuHtml()
+{
+    if (!m_layer.store())
+        return {};
+    m_barPictures.clear();
+    PanelFacts const state = facts();
+    return metaBarHtml(state, static_cast<int>(state.claimable.size()), m_barPictures);
+}
+
+void MetaPanel::autoDaily()
+{
+    if (m_layer.debugMode() || !m_layer.store() || isOpen())
+        return;
+    if (m_layer.store()->dailyReady(m_layer.clock().now()))
+        open(PanelPage::Daily);
+}
+
+bool MetaPanel::press(UiPress const& press)
+{
+    if (!press.action.starts_with(metaBarPrefix))
+        return false;
+    if (press.disabled)
+        return true;
+    auto page = panelPageNamed(std::string_view(press.action).substr(std::size(metaBarPrefix) - 1));
+    if (!page || !m_layer.store())
+        return true;
+    bool const fromHidden = !isOpen();
+    open(*page);
+    if (fromHidden && press.clickCount == 0)
+        m_returnFocusTo = "meta-bar-" + press.action.substr(std::size(metaBarPrefix) - 1);
+    return true;
+}
+
+KeyOutcome MetaPanel::key(std::string_view name)
+{
+    if (!isOpen())
+        return KeyOutcome::Default;
+    if (name == "Escape") {
+        close();
+        return KeyOutcome::Suppressed;
+    }
+    return KeyOutcome::Default;
+}
+
+void MetaPanel::open(PanelPage page)
+{
+    if (!m_layer.store())
+        return;
+    UiSurface& surface = m_services.surface;
+    bool const fromHidden = !isOpen();
+    m_page = page;
+    m_tab = page;
+
+    PanelFacts const state = facts();
+    m_panelPictures.clear();
+    std::string content = pageHtml(page, state, m_panelPictures);
+    Markup out;
+    // The backdrop closes the panel; the box's empty action keeps presses inside it from reaching it.
+    out.open("div", { { "class", "meta-backdrop" }, { "data-action", "close" } });
+    out.open("div", { { "class", pageIsWide(page, state) ? "meta-box wide" : "meta-box" }, { "id", boxId }, { "role", "dialog" },
+                        { "aria-modal", "true" }, { "aria-labelledby", "meta-title" }, { "tabindex", "-1" }, { "data-action", "" } });
+    out.raw(content);
+    out.close("div");
+    out.close("div");
+    surface.setHtml(layerId, out.html());
+    surface.setClass(layerId, "hidden", ClassState::Off);
+    if (fromHidden) {
+        m_returnFocusTo.clear();
+        surface.trapFocus(layerId);
+    }
+    // The rebuilt page replaced the control that had the focus: the box takes it, and Tab goes on
+    // from there.
+    surface.focus(boxId);
+    paint();
+}
+
+void MetaPanel::close()
+{
+    if (!isOpen())
+        return;
+    UiSurface& surface = m_services.surface;
+    m_page.reset();
+    m_panelPictures.clear();
+    surface.setClass(layerId, "hidden", ClassState::On);
+    surface.setHtml(layerId, "");
+    surface.releaseFocus(layerId);
+    if (m_layer.options().onClose)
+        m_layer.options().onClose();
+    if (!m_returnFocusTo.empty())
+        surface.focus(m_returnFocusTo);
+    m_returnFocusTo.clear();
+}
+
+void MetaPanel::reopen()
+{
+    if (isOpen())
+        open(*m_page);
+}
+
+void MetaPanel::onClick(UiPress const& press)
+{
+    static constexpr std::array<std::pair<std::string_view, Action>, 12> table { {
+        { "season", Action::Season }, { "shop", Action::Shop }, { "daily", Action::Daily }, { "close", Action::Close },
+        { "claim", Action::Claim }, { "claim-all", Action::ClaimAll }, { "take-daily", Action::TakeDaily },
+        { "tab", Action::Tab }, { "buy", Action::Buy }, { "equip", Action::Equip }, { "unequip", Action::Unequip },
+        { "fx", Action::Fx },
+    } };
+    if (press.disabled || !m_layer.store())
+        return;
+    if (press.clickCount > 1 && changesRecord(press.action))
+        return;
+    auto found = std::find_if(table.begin(), table.end(), [&](auto const& entry) { return entry.first == press.action; });
+    if (found == table.end())
+        return;
+    switch (found->second) {
+    case Action::Season: open(PanelPage::Season); break;
+    case Action::Shop: open(PanelPage::Shop); break;
+    case Action::Daily: open(PanelPage::Daily); break;
+    case Action::Close: close(); break;
+    case Action::Claim: claim(press.argument); break;
+    case Action::ClaimAll: claimAll(); break;
+    case Action::TakeDaily: takeDaily(); break;
+    case Action::Tab:
+        if (auto tab = shopTabNamed(press.argument))
+            m_shopTab = *tab;
+        open(PanelPage::Shop);
+        break;
+    case Action::Buy: buy(press.argument); break;
+    case Action::Equip: equip(press.argument); break;
+    case Action::Unequip: unequip(press.argument); break;
+    case Action::Fx: setEffectMode(press.argument); break;
+    }
+}
+
+void MetaPanel::rewarded(Reward const& reward)
+{
+    toast(rewardedText(reward, m_layer.catalogue(), m_layer.options().coinName,
+        [this](std::int64_t value) { return m_services.surface.formatCount(value); }));
+}
+
+void MetaPanel::claim(std::string const& argument)
+{
+    // "<tier index>:f" or "<tier index>:p".
+    auto colon = argument.find(':');
+    auto tier = colon == std::string::npos ? std::nullopt : wholeNumber(std::string_view(argument).substr(0, colon));
+    std::string column = colon == std::string::npos ? "" : argument.substr(colon + 1);
+    if (m_layer.season() && tier && (column == "f" || column == "p")) {
+        auto reward = m_layer.store()->claim(m_layer.season()->key, m_layer.track(), *tier, column == "p" ? Column::Premium : Column::Free);
+        if (reward)
+            rewarded(*reward);
+    }
+    open(PanelPage::Season);
+}
+
+void MetaPanel::claimAll()
+{
+    if (m_layer.season()) {
+        // A copy of the season's key and track: paying an item may not change them, but nothing here
+        // should depend on that.
+        std::string const key = m_layer.season()->key;
+        auto const track = m_layer.track();
+        auto const waiting = m_layer.claimable();
+        for (ClaimableReward const& entry : waiting)
+            m_layer.store()->claim(key, track, entry.tier, entry.column);
+        if (!waiting.empty())
+            toast("All rewards claimed!");
+    }
+    open(PanelPage::Season);
+}
+
+void MetaPanel::takeDaily()
+{
+    if (auto gift = m_layer.store()->claimDaily(m_layer.clock().now())) {
+        rewarded(*gift);
+        if (m_layer.season())
+            m_layer.points(5);
+    }
+    open(PanelPage::Daily);
+}
+
+void MetaPanel::buy(std::string const& itemId)
+{
+    CosmeticItem const* found = m_layer.item(itemId);
+    MetaStore& store = *m_layer.store();
+    // An item already owned is never paid for again (the second press of a double click included).
+    if (found && !store.owns(found->id)) {
+        CosmeticItem const item = *found;
+        if (item.gems && store.spend(*item.gems)) {
+            store.give(Reward::ofItem(item.id));
+            toast(item.name + " is yours!");
+            m_layer.equip(item);
+        } else {
+            toast("Not enough gems yet. Claim your daily gift and season rewards.");
+        }
+    }
+    reopen();
+}
+
+void MetaPanel::equip(std::string const& itemId)
+{
+    CosmeticItem const* item = m_layer.item(itemId);
+    // Using an item adds it to the inventory; only free items may get there without being paid for.
+    if (item && (m_layer.store()->owns(item->id) || item->freeToUse()))
+        m_layer.equip(*item);
+    reopen();
+}
+
+void MetaPanel::unequip(std::string const& slot)
+{
+    auto const& slots = m_layer.options().slots;
+    bool known = slot == effectSlot || std::any_of(slots.begin(), slots.end(), [&](SlotDef const& def) { return def.id == slot; });
+    if (known)
+        m_layer.unequip(slot);
+    reopen();
+}
+
+void MetaPanel::setEffectMode(std::string const& mode)
+{
+    if (mode == effectModeAuto || mode == effectModeOff) {
+        m_layer.store()->record().fx = mode;
+        m_layer.store()->save();
+        m_layer.applyFx();
+    }
+    reopen();
+}
+
+DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, double ratio, DrawingContext& context)
+{
+    Palette const& palette = picture.palette;
+    std::string key = std::to_string(side) + " " + std::string(itemStyleName(picture.style)) + " " + picture.motif + " " + palette.base
+        + " " + palette.deep + " " + palette.light + " " + palette.accent;
+    auto found = m_swatches.find(key);
+    if (found != m_swatches.end())
+        return *found->second;
+    if (m_swatches.size() >= maxSwatches)
+        m_swatches.clear();
+    std::unique_ptr<DrawingSurface> made = context.createSurface(side, side);
+    DrawingContext& drawing = made->context();
+    drawing.scale(ratio, ratio);
+    drawSwatch(drawing, picture.size, picture.size, palette, picture.motif, picture.style);
+    return *m_swatches.emplace(std::move(key), std::move(made)).first->second;
+}
+
+void MetaPanel::paint()
+{
+    ElementCanvases* canvases = m_services.canvases;
+    double ratio = canvases ? canvases->devicePixelRatio() : 1;
+    ratio = ratio > 0 ? std::min(ratio, maxPixelRatio) : 1;
+    for (PanelPictures* pictures : { &m_panelPictures, &m_barPictures }) {
+        for (PanelVariable const& variable : pictures->variables)
+            m_services.surface.setVariable(variable.id, variable.name, variable.value);
+        pictures->variables.clear();
+        if (!canvases)
+            continue;
+        // A picture whose canvas is not in the page yet waits for the next paint.
+        std::erase_if(pictures->pictures, [&](PanelPicture const& picture) {
+            int side = static_cast<int>(std::lround(picture.size * ratio));
+            DrawingContext* context = canvases->canvas(picture.id, side, side);
+            if (!context)
+                return false;
+            context->drawImage(swatch(picture, side, ratio, *context), 0, 0);
+            return true;
+        });
+    }
+}
+
+}

@@ -1,0 +1,94 @@
+// MetaPanel: the meta layer's modal panel (Daily gift, Season, Shop), the meta bar it adds to the
+// host's menu, and its toasts and notice, on the UiSurface. Pages are rebuilt whole from the layer's
+// state after every action; every press comes through one action table.
+#pragma once
+
+#include "meta/LiveMetaLayer.h"
+#include "meta/panel/MetaPanelView.h"
+#include "meta/panel/MetaToasts.h"
+#include "meta/panel/PanelPages.h"
+#include "meta/panel/PanelPictures.h"
+#include "platform/DrawingSurface.h"
+#include "platform/ElementCanvases.h"
+#include "platform/Timers.h"
+#include "platform/UiSurface.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lexorb {
+
+// What the panel is drawn with; all must outlive it. Without canvases the pictures stay blank.
+struct PanelServices {
+    UiSurface& surface;
+    Timers& timers;
+    ElementCanvases* canvases { nullptr };
+};
+
+class MetaPanel final : public MetaPanelView {
+public:
+    // The page's layer that holds the panel (backdrop and box), above the game's screens.
+    static constexpr char layerId[] = "meta-panel";
+    static constexpr char boxId[] = "meta-box";
+
+    // Leaves the layer hidden and empty, and listens to its presses. `layer` must outlive the panel.
+    MetaPanel(LiveMetaLayer& layer, PanelServices);
+
+    // MetaPanelView
+    std::string menuHtml() override;
+    void autoDaily() override;
+    void toast(std::string const& text) override { m_toasts.show(text); }
+    void notice(std::string const& text) override { m_toasts.notice(text); }
+    bool press(UiPress const&) override;
+    void paint() override;
+    bool isOpen() const override { return m_page.has_value(); }
+    KeyOutcome key(std::string_view name) override;
+
+    // Shows the page, built from the current state; remembered as `tab`.
+    void open(PanelPage);
+    // Hides the panel, drops its content, gives the focus back and calls the host's onClose.
+    void close();
+    // The action dispatcher of every press on the panel.
+    void onClick(UiPress const&);
+    // The toast of a reward just paid.
+    void rewarded(Reward const&);
+
+    std::optional<PanelPage> page() const { return m_page; }
+    PanelPage tab() const { return m_tab; }
+    ShopTab shopTab() const { return m_shopTab; }
+    MetaToasts const& toasts() const { return m_toasts; }
+
+private:
+    enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx };
+
+    PanelFacts facts();
+    void claim(std::string const& argument);
+    void claimAll();
+    void takeDaily();
+    void buy(std::string const& itemId);
+    void equip(std::string const& itemId);
+    void unequip(std::string const& slot);
+    void setEffectMode(std::string const& mode);
+    // Builds the current page again (after an action), or the tab when the panel was closed.
+    void reopen();
+    // The tile of a picture at `side` device pixels, drawn once and kept: pages are rebuilt after
+    // every action, and the same looks come back (a season's scenery and letter set share theirs).
+    DrawingSurface const& swatch(PanelPicture const&, int side, double ratio, DrawingContext&);
+
+    LiveMetaLayer& m_layer;
+    PanelServices m_services;
+    MetaToasts m_toasts;
+    std::optional<PanelPage> m_page;       // none while hidden
+    PanelPage m_tab { PanelPage::Season };
+    ShopTab m_shopTab { ShopTab::Looks };
+    PanelPictures m_panelPictures;
+    PanelPictures m_barPictures;
+    std::map<std::string, std::unique_ptr<DrawingSurface>> m_swatches;
+    // The meta bar's control that opened the panel from the keyboard; it takes the focus back after
+    // the host has rebuilt its menu.
+    std::string m_returnFocusTo;
+};
+
+}

@@ -1,0 +1,21 @@
+// WebElementCanvases: the page's canvas elements in the UI's markup, drawn through canvas.js like the
+// board (one reserved context entry, taken over by each call).
+#pragma once
+
+#include "platform/ElementCanvases.h"
+#include "platform/web/CanvasContext.h"
+
+#include <optional>
+
+namespace lexorb::web {
+
+class WebElementCanvases final : public ElementCanvases {
+public:
+    DrawingContext* canvas(std::string_view id, int width, int height) override;
+    double devicePixelRatio() const override;
+
+private:
+    std::optional<CanvasContext> m_context;
+};
+
+}
