@@ -36,8 +36,44 @@ void LiveMetaLayer::init(HostOptions options)
     refreshSeason();
     reapplyLooks();
     applyFx();
-    if (!m_debugMode)
+    if (!m_debugMode) {
         fetchSeasons();
+        if (m_services.timers) {
+            std::weak_ptr<Token> alive = m_token;
+            m_services.timers->after(updateCheckDelayMs, [this, alive] {
+                if (!alive.expired())
+                    checkForUpdates();
+            });
+        }
+    }
+}
+
+void LiveMetaLayer::checkForUpdates()
+{
+    if (m_services.bridge && !m_updateClient)
+        m_updateClient = std::make_unique<UpdateClient>(*m_services.bridge);
+    std::weak_ptr<Token> alive = m_token;
+    checkForUpdate(
+        UpdateCheckServices {
+            .platform = m_services.platform,
+            .client = m_updateClient.get(),
+            .bundles = m_services.bundles,
+            .http = m_services.http,
+            .store = m_services.store,
+            .notice = [this, alive](std::string const& text) {
+                if (!alive.expired())
+                    notice(text);
+            },
+            .toast = [this, alive](std::string const& text) {
+                if (!alive.expired())
+                    toast(text);
+            },
+        },
+        UpdateCheckRequest { .game = m_options.game, .title = m_options.title, .currentVersion = m_options.version, .baseUrl = m_services.serverBase },
+        [this, alive](std::string result) {
+            if (!alive.expired())
+                m_updateStatus = std::move(result);
+        });
 }
 
 void LiveMetaLayer::chooseStartDocument()

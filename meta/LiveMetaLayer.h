@@ -12,9 +12,12 @@
 #include "meta/record/MetaStore.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"
+#include "meta/updates/UpdateCheck.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/HostBridge.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Timers.h"
 #include "services/Platform.h"
 
 #include <functional>
@@ -36,12 +39,19 @@ struct MetaServices {
     // Where announcements go while there is no panel (tests of the model alone).
     std::function<void(std::string const&)> toast;
     SeasonFx* effects { nullptr };   // null until the effect overlay exists: applyFx then does nothing
+    // The update check runs on these, 2500 ms after init() (never in debug mode); without timers it
+    // never runs. The bridge is the desktop program's, the bundle service the mobile shell's: each
+    // null where there is none.
+    Timers* timers { nullptr };
+    HostBridge* bridge { nullptr };
+    BundleService* bundles { nullptr };
     // Makes the panel, hidden, during init(); none leaves the layer without one (no bar, no panel).
     std::function<std::unique_ptr<MetaPanelView>(class LiveMetaLayer&)> makePanel {};
 };
 
 inline constexpr std::string_view seasonsStoreKey = "tarnel.seasons";
 inline constexpr std::string_view seasonsPath = "/seasons.json";
+inline constexpr int updateCheckDelayMs = 2500;
 
 class LiveMetaLayer final : public MetaLayer {
 public:
@@ -110,6 +120,7 @@ private:
     void applySeasonParameter();
     void fetchSeasons();
     void seasonsArrived(Result<HttpResponse> const&);
+    void checkForUpdates();
 
     MetaServices m_services;
     MetaClock m_clock;
@@ -122,6 +133,7 @@ private:
     std::vector<CosmeticItem> m_catalogue;
     bool m_debugMode { false };
     std::string m_updateStatus;
+    std::unique_ptr<UpdateClient> m_updateClient;
     // Answers that arrive after the layer is gone find the token expired and do nothing.
     struct Token { };
     std::shared_ptr<Token> m_token { std::make_shared<Token>() };

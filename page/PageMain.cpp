@@ -11,6 +11,7 @@
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebElementCanvases.h"
+#include "platform/web/WebHostBridge.h"
 #include "platform/web/WebHttpClient.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebUiSurface.h"
@@ -39,6 +40,7 @@ struct Page {
     BoardCanvas board;
     SynthSoundEngine sound { audio, platform, random };
     web::WebHttpClient http;
+    web::WebHostBridge hostBridge;
     PageLocation location { web::currentPageLocation() };
     LiveMetaLayer meta { MetaServices {
         .store = store,
@@ -47,6 +49,8 @@ struct Page {
         .pageQuery = platform.pageQuery(),
         .platform = platformKind(location),
         .serverBase = serverBase(location),
+        .timers = &platform,
+        .bridge = &hostBridge,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
             return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures });
         },

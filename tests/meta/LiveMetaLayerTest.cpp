@@ -27,6 +27,21 @@ std::string newerDocument(char const* updated = "2026-11-29")
           R"("light":"#ffffff","accent":"#445566","glow":"#ffffff"}}]})";
 }
 
+// The desktop program's bridge, answering the update service's commands from a script.
+class ScriptedUpdateBridge final : public HostBridge {
+public:
+    std::string checkAnswer { "null" };
+    std::vector<std::string> commands;
+
+    void invoke(std::string const& command, std::string const&, Answer done) override
+    {
+        commands.push_back(command);
+        done(command == "plugin:updater|check" ? Result<std::string>(checkAnswer) : Result<std::string>(std::string("null")));
+    }
+    int registerCallback(std::function<void(std::string const&)>) override { return 1; }
+    void unregisterCallback(int) override { }
+};
+
 struct LayerRig {
     explicit LayerRig(std::string const& today = "2026-12-10", std::string query = "")
         : time(today)
@@ -45,6 +60,8 @@ struct LayerRig {
             .serverBase = "https://games.example",
             .toast = [this](std::string const& text) { toasts.push_back(text); },
             .effects = &effects,
+            .timers = &time.timers(),
+            .bridge = &bridge,
         });
         layer->init(HostOptions {
             .game = "lexorb",
@@ -72,6 +89,7 @@ struct LayerRig {
     testing::FailingKeyValueStore store { memory };
     testing::FakeHttpClient http;
     testing::RecordingSeasonFx effects;
+    ScriptedUpdateBridge bridge;
     std::vector<std::string> toasts;
     std::vector<std::string> applied;
     int coins { 0 };
@@ -320,6 +338,33 @@ TEST(LiveMetaLayer, SetNowRecomputesTheSeasonAndTheEffect)
     // The daily gift follows the same clock.
     EXPECT_TRUE(layer.store()->claimDaily(layer.clock().now()));
     EXPECT_EQ(layer.store()->record().daily.last, "2026-10-25");
+}
+
+TEST(LiveMetaLayer, ChecksForUpdatesOnce2500MsAfterStartButNeverInDebugMode)
+{
+    LayerRig rig;
+    LiveMetaLayer& layer = rig.start();
+    rig.time.advance(2499);
+    EXPECT_TRUE(rig.bridge.commands.empty());
+    EXPECT_EQ(layer.updateStatus(), "");
+    rig.time.advance(1);
+    EXPECT_EQ(rig.bridge.commands, std::vector<std::string> { "plugin:updater|check" });
+    EXPECT_EQ(layer.updateStatus(), "current");
+    rig.time.advance(60'000);
+    EXPECT_EQ(rig.bridge.commands.size(), 1u);
+
+    LayerRig offered;
+    offered.bridge.checkAnswer = R"({"rid":1,"currentVersion":"0.2.4","version":"0.2.5","available":true})";
+    LiveMetaLayer& updating = offered.start();
+    offered.time.advance(2500);
+    EXPECT_EQ(offered.bridge.commands.back(), "plugin:updater|download_and_install");
+    EXPECT_EQ(updating.updateStatus(), "installing");
+
+    LayerRig debug("2026-12-10", "?debug");
+    LiveMetaLayer& debugLayer = debug.start();
+    debug.time.advance(60'000);
+    EXPECT_TRUE(debug.bridge.commands.empty());
+    EXPECT_EQ(debugLayer.updateStatus(), "");
 }
 
 TEST(LiveMetaLayer, DebugAccessorShowsTheLiveState)
