@@ -5,11 +5,14 @@
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
 #include "meta/LiveMetaLayer.h"
+#include "meta/effects/LiveSeasonFx.h"
 #include "page/DebugHooks.h"
+#include "page/EffectDebugHooks.h"
 #include "page/MetaDebugHooks.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebHttpClient.h"
+#include "platform/web/WebOverlaySurface.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebUiSurface.h"
 #include "services/LivePlatformServices.h"
@@ -37,6 +40,8 @@ struct Page {
     SynthSoundEngine sound { audio, platform, random };
     web::WebHttpClient http;
     PageLocation location { web::currentPageLocation() };
+    web::WebOverlaySurface overlay;
+    LiveSeasonFx effects { SeasonFxServices { overlay, platform, platform, platform, random } };
     LiveMetaLayer meta { MetaServices {
         .store = store,
         .clock = clock,
@@ -45,6 +50,7 @@ struct Page {
         .platform = platformKind(location),
         .serverBase = serverBase(location),
         .toast = [this](std::string const& text) { toast(text); },
+        .effects = &effects,
     } };
     LivePlatformServices services { StartUpServices {
         .store = store,
@@ -103,7 +109,9 @@ int main()
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
     if (game.debugMode())
         publishDebugHooks({ .game = game, .board = page->board, .sound = page->sound });
-    if (page->meta.debugMode())
+    if (page->meta.debugMode()) {
         publishMetaDebugHooks(page->meta);
+        publishEffectDebugHooks(page->effects);
+    }
     return 0;
 }
