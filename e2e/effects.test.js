@@ -3,7 +3,7 @@
 // presses go through the overlay to the menu and the board beneath it.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { clickAction, dragThrough, finished, openPage, sharedBrowser, startLevel } from './harness.js';
+import { clickAction, dragThrough, finished, openPage, sharedBrowser } from './harness.js';
 
 const shared = sharedBrowser(0);
 
@@ -51,16 +51,25 @@ describe('the season effect', () => {
     });
   }
 
-  it('draws gold snow in the gold colours', async () => {
-    const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });
-    await page.evaluate(() => lexorbMeta.effect.set('snow', true));
-    await someFrames(page);
-    const { best } = await overlayInk(page);
-    // The most opaque pixel is a sprite's middle at 0.8 opacity: one of #ffe48a and #e0a225.
-    const gold = [[0xff, 0xe4, 0x8a], [0xe0, 0xa2, 0x25]];
-    assert.ok(gold.some((colour) => colour.every((channel, i) => Math.abs(channel - best[i]) <= 40)), `gold, not ${best}`);
-    await finished(page);
-  });
+  // Every well-covered overlay pixel of snow, gold or in winter's light and accent (#e8f4ff, #9fd8ff).
+  for (const [gold, looks, test] of [[true, 'gold', ([r, , b]) => r >= 200 && b <= 160], [false, 'pale blue', ([, , b]) => b >= 220]]) {
+    it(`draws ${gold ? 'gold ' : ''}snow ${looks}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });
+      await page.evaluate((g) => lexorbMeta.effect.set('snow', g), gold);
+      await someFrames(page);
+      const pixels = await page.evaluate(() => {
+        const canvas = document.getElementById('fx');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const covered = [];
+        for (let i = 3; i < data.length; i += 4) if (data[i] >= 100) covered.push([data[i - 3], data[i - 2], data[i - 1]]);
+        return covered;
+      });
+      assert.ok(pixels.length > 100, `snow drawn (${pixels.length} pixels)`);
+      const off = pixels.filter((pixel) => !test(pixel));
+      assert.ok(off.length <= pixels.length / 50, `${off.length} of ${pixels.length} pixels not ${looks}, e.g. ${off[0]}`);
+      await finished(page);
+    });
+  }
 
   it('hides the overlay and stops its loop for "none"', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });
@@ -91,7 +100,6 @@ describe('the season effect', () => {
     assert.notEqual(hit, 'fx');
     await clickAction(page, 'play', 0);   // a real click at the button's middle, under the overlay
     await page.waitForFunction(() => lexorb.run !== null);
-    await startLevel(page, 0);
     await dragThrough(page, await page.evaluate(() => lexorb.pathFor('top')));
     assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
     assert.equal((await effect(page)).kind, 'confetti', 'the effect runs over the puzzle');

@@ -151,23 +151,22 @@ TEST(SeasonFx, SpawnTakesEachKindsSizeDriftAndDirection)
 
 TEST(SeasonFx, AParticleLeavingTheMarginComesBackFromTheEdgeItDriftsInFrom)
 {
-    // One particle on a 200 × 130 window. Its first numbers place it near the edge it leaves by and
-    // drive it out fast; the next ones (x 0.25, then 0.5) make its replacement.
+    // One particle on a 200 × 130 window. Its first numbers (r, x, y, vx, vy but for bats, rot, vr, k,
+    // ph) place it near the edge it leaves by and drive it out fast; the next ones make its
+    // replacement, at x = 0.25 × 200.
     struct Case {
         char const* kind;
-        double startY;   // rand for the initial y
-        double vxRand;
+        std::vector<double> script;
         double enteredY;
         char const* leaves;
     };
     Case const cases[] {
-        { "snow", 0.99, 0.5, -20, "below the bottom" },
-        { "lanterns", 0.01, 0.5, 150, "above the top" },
-        { "bats", 0.0, 0.999, -20, "by the right side" },
+        { "snow", { 0.5, 0.99, 0.99, 0.5, 0.999, 0, 0.5, 0, 0, 0.5, 0.25, 0.5 }, -20, "below the bottom" },
+        { "lanterns", { 0.5, 0.99, 0.01, 0.5, 0.999, 0, 0.5, 0, 0, 0.5, 0.25, 0.5 }, 150, "above the top" },
+        { "bats", { 0.5, 0.99, 0.0, 0.999, 0, 0.5, 0, 0, 0.5, 0.25, 0.5 }, -20, "by the right side" },
     };
     for (Case const& c : cases) {
-        auto script = std::vector<double> { 0.5, 0.99, c.startY, c.vxRand, 0.999, 0, 0.5, 0, 0, 0.5, 0.25, 0.5 };
-        Rig rig({ 200, 130 }, std::make_unique<ScriptedRandomSource>(script));
+        Rig rig({ 200, 130 }, std::make_unique<ScriptedRandomSource>(c.script));
         rig.fx->set(effect(c.kind));
         ASSERT_EQ(rig.fx->particles().size(), 1u) << c.kind;
         double lastY = rig.fx->particles()[0].y;
@@ -185,6 +184,7 @@ TEST(SeasonFx, AParticleLeavingTheMarginComesBackFromTheEdgeItDriftsInFrom)
             lastY = p.y;
         }
         EXPECT_TRUE(replaced) << c.kind << " leaving " << c.leaves;
+        rig.surface.drawing.clear();
         rig.frameAfter(50);
         EXPECT_EQ(rig.surface.drawing.count("drawImage"), 1u) << c.kind << ": drawn again from the next frame";
     }
@@ -214,7 +214,7 @@ TEST(SeasonFx, AFrameDrawsEverySpriteCentredScaledAndTurnedAtTheKindsOpacity)
 
         Particle const& p = rig.fx->particles()[0];
         Particle const& was = before[0];
-        ASSERT_NE(p.y, -20) << c.kind << ": the first particle stayed on the screen";
+        ASSERT_TRUE(p.y != -20 && p.y != 820) << c.kind << ": the first particle stayed on the screen";
         EXPECT_NEAR(p.ph, was.ph + 0.02, 1e-9);
         EXPECT_NEAR(p.x, was.x + (was.vx + 12 * std::sin(1.3 * p.ph)) * 0.02, 1e-9);
         EXPECT_NEAR(p.y, was.y + was.vy * 0.02, 1e-9);
