@@ -24,6 +24,48 @@ try {
   console.log(`season effect frame, 46 snowflakes at 1920 × 1080 (its own work, 60 batches of 20 frames): median ${ms(median(perFrame))}, `
     + `p95 ${ms(quantile(perFrame, 0.95))} (target: <= 0.5 ms median)`);
 
+  // The floor: the same placements (46 turned, scaled copies of a 48 × 48 sprite at 0.8 opacity on a
+  // cleared 1920 × 1080 canvas) made by plain script in a blank page, timed the same way.
+  const floorPage = await context.newPage();
+  await floorPage.setContent('<canvas id="floor" width="1920" height="1080"></canvas>');
+  const floor = await floorPage.evaluate(() => {
+    const context = document.getElementById('floor').getContext('2d');
+    const sprites = [0, 1].map(() => {
+      const sprite = document.createElement('canvas');
+      sprite.width = sprite.height = 48;
+      const drawing = sprite.getContext('2d');
+      drawing.strokeStyle = '#e8f4ff';
+      drawing.beginPath();
+      drawing.arc(24, 24, 18, 0, 2 * Math.PI);
+      drawing.stroke();
+      return sprite;
+    });
+    const particles = Array.from({ length: 46 }, (_, i) => ({ x: (i * 397) % 1920, y: (i * 211) % 1080, r: 4 + (i % 8), a: i, k: i % 2 }));
+    const frame = () => {
+      context.clearRect(0, 0, 1920, 1080);
+      context.globalAlpha = 0.8;
+      for (const p of particles) {
+        p.a += 0.01;
+        const scale = (2 * p.r) / 48;
+        const cos = Math.cos(p.a) * scale;
+        const sin = Math.sin(p.a) * scale;
+        context.setTransform(cos, sin, -sin, cos, p.x, p.y);
+        context.drawImage(sprites[p.k], -24, -24);
+      }
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalAlpha = 1;
+    };
+    const times = [];
+    for (let b = 0; b < 70; b++) {
+      const started = performance.now();
+      for (let i = 0; i < 20; i++) frame();
+      times.push((performance.now() - started) / 20);
+    }
+    return times.slice(10);
+  });
+  await floorPage.close();
+  console.log(`  floor, the same placements from plain script in a blank page: median ${ms(median(floor))}, p95 ${ms(quantile(floor, 0.95))}`);
+
   const traced = async () => {
     await page.evaluate(() => { globalThis.lexorbFrameTimings = []; });
     const frames = frameCosts(await traceWhile(browser, page, () => page.waitForTimeout(3000)));
