@@ -3,6 +3,7 @@
 // violations so that each test can assert there were none.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import net from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
@@ -17,9 +18,20 @@ const serverBinary = process.env.LEXORB_SERVE || path.join(root, 'build/native/t
 // their browser tests at the same time.
 const portOffset = Number(process.env.LEXORB_E2E_PORT_OFFSET || 0);
 
-// Serves `folder` (the built page unless told otherwise).
+// A port nobody listens on at the moment of asking.
+export async function freePort() {
+  const probe = net.createServer();
+  probe.listen(0, '127.0.0.1');
+  await once(probe, 'listening');
+  const { port } = probe.address();
+  probe.close();
+  await once(probe, 'close');
+  return port;
+}
+
+// Serves `folder` (the built page unless told otherwise). Port 0 takes any free port.
 export async function startServer(requestedPort, folder = pageDir) {
-  const port = requestedPort + portOffset;
+  const port = requestedPort === 0 ? await freePort() : requestedPort + portOffset;
   const server = spawn(serverBinary, [folder, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
   await once(server.stdout, 'data');
   return { origin: `http://127.0.0.1:${port}`, stop: () => server.kill() };

@@ -167,8 +167,8 @@ describe('sound', () => {
     // the clock back here, so under load a note placed on time may read a few milliseconds late.
     assert.ok(bass.at > -0.02 && bass.at <= 0.11, `first chord ${bass.at} s ahead`);
 
-    await page.evaluate(() => { globalThis.tones = []; lexorbSound.play('letter', 9); });
-    const letter = await page.evaluate(() => globalThis.tones);
+    // Played and read back in one go: the music's next notes, placed every 60 ms, cannot slip in.
+    const letter = await page.evaluate(() => { globalThis.tones = []; lexorbSound.play('letter', 9); return globalThis.tones; });
     assert.deepEqual(letter.map((tone) => [tone.type, Math.round(tone.frequency * 100) / 100]),
       [['sine', 1108.73], ['triangle', 2217.46]]);
     await finished(page);

@@ -5,14 +5,17 @@
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
 #include "meta/LiveMetaLayer.h"
+#include "meta/effects/LiveSeasonFx.h"
 #include "meta/panel/MetaPanel.h"
 #include "page/DebugHooks.h"
+#include "page/EffectDebugHooks.h"
 #include "page/MetaDebugHooks.h"
 #include "platform/web/CanvasContext.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebElementCanvases.h"
 #include "platform/web/WebHostBridge.h"
 #include "platform/web/WebHttpClient.h"
+#include "platform/web/WebOverlaySurface.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebUiSurface.h"
 #include "services/LivePlatformServices.h"
@@ -42,6 +45,8 @@ struct Page {
     web::WebHttpClient http;
     web::WebHostBridge hostBridge;
     PageLocation location { web::currentPageLocation() };
+    web::WebOverlaySurface overlay;
+    LiveSeasonFx effects { SeasonFxServices { overlay, platform, platform, platform, random } };
     LiveMetaLayer meta { MetaServices {
         .store = store,
         .clock = clock,
@@ -49,6 +54,7 @@ struct Page {
         .pageQuery = platform.pageQuery(),
         .platform = platformKind(location),
         .serverBase = serverBase(location),
+        .effects = &effects,
         .timers = &platform,
         .bridge = &hostBridge,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
@@ -105,7 +111,9 @@ int main()
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
     if (game.debugMode())
         publishDebugHooks({ .game = game, .board = page->board, .sound = page->sound });
-    if (page->meta.debugMode())
+    if (page->meta.debugMode()) {
         publishMetaDebugHooks(page->meta);
+        publishEffectDebugHooks(page->effects);
+    }
     return 0;
 }

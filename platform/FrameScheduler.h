@@ -5,13 +5,19 @@
 
 namespace lexorb {
 
+// Names one pending frame request, for cancelFrame.
+enum class FrameRequestId : int { None = 0 };
+
 class FrameScheduler {
 public:
     virtual ~FrameScheduler() = default;
     // Milliseconds on the monotonic clock that frame times are given in.
     virtual double now() const = 0;
     // Calls `callback` with the frame's time before the next display frame; once per request.
-    virtual void requestFrame(std::function<void(double frameTimeMs)> callback) = 0;
+    virtual FrameRequestId requestFrame(std::function<void(double frameTimeMs)> callback) = 0;
+    // The request's callback will not run. A request that has already run, or was cancelled, or None,
+    // is ignored, so a callback may cancel its own (spent) request.
+    virtual void cancelFrame(FrameRequestId) = 0;
 };
 
 }

@@ -17,7 +17,11 @@ void lexorb_setTimeout(int ms, int timerId);
 int lexorb_setInterval(int ms, int timerId);
 void lexorb_clearInterval(int handle);
 double lexorb_now();
-void lexorb_requestFrame();
+int lexorb_requestFrame();
+void lexorb_cancelFrame(int handle);
+int lexorb_pageHidden();
+int lexorb_prefersReducedMotion();
+void lexorb_watchDisplay();
 double lexorb_random();
 double lexorb_windowWidth();
 double lexorb_windowHeight();
@@ -153,22 +157,76 @@ void WebPlatform::timerFired(int timerId)
 
 double WebPlatform::now() const { return lexorb_now(); }
 
-void WebPlatform::requestFrame(std::function<void(double)> callback)
+FrameRequestId WebPlatform::requestFrame(std::function<void(double)> callback)
 {
-    m_frameCallbacks.push_back(std::move(callback));
+    auto id = static_cast<FrameRequestId>(m_nextId++);
+    m_frameCallbacks.emplace_back(id, std::move(callback));
     // One browser request serves every callback of the frame.
-    if (!m_frameRequested) {
-        m_frameRequested = true;
-        lexorb_requestFrame();
+    if (m_frameHandle == 0)
+        m_frameHandle = lexorb_requestFrame();
+    return id;
+}
+
+void WebPlatform::cancelFrame(FrameRequestId id)
+{
+    auto matches = [id](auto const& entry) { return entry.first == id; };
+    std::erase_if(m_deliveringFrames, matches);
+    std::erase_if(m_frameCallbacks, matches);
+    // Nobody waits for the next frame any more: the browser need not wake the page for it.
+    if (m_frameCallbacks.empty() && m_frameHandle != 0) {
+        lexorb_cancelFrame(m_frameHandle);
+        m_frameHandle = 0;
     }
 }
 
 void WebPlatform::frameArrived(double time)
 {
-    m_frameRequested = false;
-    auto callbacks = std::exchange(m_frameCallbacks, {});
-    for (auto& callback : callbacks)
+    m_frameHandle = 0;
+    // Taken one at a time, so that a callback cancelling a later one of the same frame stops it.
+    m_deliveringFrames = std::exchange(m_frameCallbacks, {});
+    while (!m_deliveringFrames.empty()) {
+        auto callback = std::move(m_deliveringFrames.front().second);
+        m_deliveringFrames.erase(m_deliveringFrames.begin());
         callback(time);
+    }
+}
+
+bool WebPlatform::pageHidden() const { return lexorb_pageHidden(); }
+bool WebPlatform::prefersReducedMotion() const { return lexorb_prefersReducedMotion(); }
+
+void WebPlatform::onResize(std::function<void()> listener)
+{
+    m_resizeListeners.push_back(std::move(listener));
+    watchDisplay();
+}
+
+void WebPlatform::onVisible(std::function<void()> listener)
+{
+    m_visibleListeners.push_back(std::move(listener));
+    watchDisplay();
+}
+
+void WebPlatform::watchDisplay()
+{
+    if (!m_watchingDisplay) {
+        m_watchingDisplay = true;
+        lexorb_watchDisplay();
+    }
+}
+
+void WebPlatform::displayResized()
+{
+    // A copy: a listener may add another.
+    auto listeners = m_resizeListeners;
+    for (auto& listener : listeners)
+        listener();
+}
+
+void WebPlatform::pageVisible()
+{
+    auto listeners = m_visibleListeners;
+    for (auto& listener : listeners)
+        listener();
 }
 
 Size WebPlatform::innerSize() const { return { lexorb_windowWidth(), lexorb_windowHeight() }; }
@@ -239,6 +297,18 @@ EMSCRIPTEN_KEEPALIVE void lexorb_resized()
 {
     if (auto* platform = WebPlatform::instance(); platform && platform->input())
         platform->input()->resized();
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_displayResized()
+{
+    if (auto* platform = WebPlatform::instance())
+        platform->displayResized();
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_pageVisible()
+{
+    if (auto* platform = WebPlatform::instance())
+        platform->pageVisible();
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_hidden()

@@ -2,10 +2,11 @@
 // their state is one WebPlatform object, reached from the browser's callbacks through one pointer.
 //
 // [X] KeyValueStore (localStorage)  [X] AssetSource (fetch)  [X] Timers  [X] FrameScheduler
-// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into a GameInput
+// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into a GameInput  [X] DisplayWatch
 #pragma once
 
 #include "platform/AssetSource.h"
+#include "platform/DisplayWatch.h"
 #include "platform/FrameScheduler.h"
 #include "platform/GameInput.h"
 #include "platform/GameWindow.h"
@@ -32,7 +33,7 @@ public:
 };
 
 // Owns the callbacks the browser will call back into. Exactly one exists while the page runs.
-class WebPlatform final : public AssetSource, public Timers, public FrameScheduler, public GameWindow {
+class WebPlatform final : public AssetSource, public Timers, public FrameScheduler, public GameWindow, public DisplayWatch {
 public:
     WebPlatform();
     ~WebPlatform() override;
@@ -45,13 +46,19 @@ public:
     void cancel(TimerId) override;
     // FrameScheduler
     double now() const override;
-    void requestFrame(std::function<void(double)> callback) override;
+    FrameRequestId requestFrame(std::function<void(double)> callback) override;
+    void cancelFrame(FrameRequestId) override;
     // GameWindow
     Size innerSize() const override;
     double devicePixelRatio() const override;
     void setBackingStoreSize(int width, int height) override;
     void capturePointer(int pointerId) override;
     std::string pageQuery() const override;
+    // DisplayWatch
+    bool pageHidden() const override;
+    bool prefersReducedMotion() const override;
+    void onResize(std::function<void()> listener) override;
+    void onVisible(std::function<void()> listener) override;
 
     // Starts listening for input; events go to `input` from then on. `gestureStarted` runs first on
     // every press, key and touch release anywhere in the page (audio may only start inside one).
@@ -61,6 +68,8 @@ public:
     void textArrived(int requestId, Result<std::string> text);
     void timerFired(int timerId);
     void frameArrived(double time);
+    void displayResized();
+    void pageVisible();
     GameInput* input() { return m_input; }
     void gestureStarted()
     {
@@ -78,8 +87,14 @@ private:
         int intervalHandle { 0 };   // the browser's handle of a repeating timer; 0 for a one-shot
     };
     std::map<int, Timer> m_timers;
-    std::vector<std::function<void(double)>> m_frameCallbacks;
-    bool m_frameRequested { false };
+    using FrameCallbacks = std::vector<std::pair<FrameRequestId, std::function<void(double)>>>;
+    FrameCallbacks m_frameCallbacks;
+    FrameCallbacks m_deliveringFrames;   // the frame's callbacks not yet run, while it is delivered
+    int m_frameHandle { 0 };             // the browser's pending animation-frame request; 0 for none
+    std::vector<std::function<void()>> m_resizeListeners;
+    std::vector<std::function<void()>> m_visibleListeners;
+    bool m_watchingDisplay { false };
+    void watchDisplay();
     GameInput* m_input { nullptr };
     std::function<void()> m_gestureStarted;
 };

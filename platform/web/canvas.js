@@ -1,7 +1,7 @@
 // Canvas 2D for the game's DrawingContext: contexts and off-screen surfaces live in a table and are
 // named by small numbers; every operation is one forwarded call. Context 1 is the board's canvas,
 // opaque, since every frame the board draws covers it whole (a frame that would repeat the last one
-// draws nothing, and the canvas keeps its picture).
+// draws nothing, and the canvas keeps its picture). The effect overlay is a transparent one above it.
 
 mergeInto(LibraryManager.library, {
   $lexorbCanvas: {
@@ -35,6 +35,21 @@ mergeInto(LibraryManager.library, {
     var canvas = document.getElementById('board');
     return lexorbCanvas.add(canvas, canvas.getContext('2d', { alpha: false }));
   },
+  // The effect overlay's canvas (#fx in the page shell), transparent; made here if the shell has none.
+  lexorb_overlayOpen__deps: ['$lexorbCanvas'],
+  lexorb_overlayOpen: function () {
+    var canvas = document.getElementById('fx');
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      canvas.id = 'fx';
+      canvas.className = 'layer-fx hidden';
+      canvas.setAttribute('aria-hidden', 'true');
+      document.body.appendChild(canvas);
+    }
+    return lexorbCanvas.add(canvas, canvas.getContext('2d'));
+  },
+  lexorb_overlayShow__deps: ['$lexorbCanvas'],
+  lexorb_overlayShow: function (id, shown) { lexorbCanvas.canvases[id].classList.toggle('hidden', !shown); },
   lexorb_canvasCreate__deps: ['$lexorbCanvas'],
   lexorb_canvasCreate: function (width, height) {
     // A detached canvas element rather than an OffscreenCanvas: drawing one OffscreenCanvas into

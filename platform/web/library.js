@@ -3,6 +3,7 @@
 // an exception escaping into the game would stop it.
 //
 // [X] localStorage  [X] fetch  [X] timers  [X] display frames  [X] pointer, keys, resize, visibility
+// [X] reduced motion
 // [ ] canvas, audio, UI layers (their own libraries); the debug hooks belong to the page (page/)
 
 mergeInto(LibraryManager.library, {
@@ -98,7 +99,7 @@ mergeInto(LibraryManager.library, {
 
   lexorb_now: function () { return performance.now(); },
   lexorb_requestFrame: function () {
-    requestAnimationFrame(function (time) {
+    return requestAnimationFrame(function (time) {
       // Measurement points for benchmarks: when the first board frame was drawn, and, when a
       // benchmark asks for it by creating the array, the cost of every frame.
       var timings = globalThis.lexorbFrameTimings;
@@ -108,7 +109,20 @@ mergeInto(LibraryManager.library, {
       if (globalThis.lexorbFirstFrame === undefined) globalThis.lexorbFirstFrame = performance.now();
     });
   },
+  lexorb_cancelFrame: function (handle) { cancelAnimationFrame(handle); },
   lexorb_random: function () { return Math.random(); },
+
+  lexorb_pageHidden: function () { return document.visibilityState === 'hidden' ? 1 : 0; },
+  lexorb_prefersReducedMotion: function () {
+    try { return matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; } catch (e) { return 0; }
+  },
+  // Size and visibility notices for the parts of the game beside its input (the effect overlay).
+  lexorb_watchDisplay: function () {
+    window.addEventListener('resize', function () { _lexorb_displayResized(); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'visible') _lexorb_pageVisible();
+    });
+  },
 
   lexorb_windowWidth: function () { return window.innerWidth || 0; },
   lexorb_windowHeight: function () { return window.innerHeight || 0; },

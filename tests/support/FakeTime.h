@@ -44,11 +44,15 @@ public:
     void jumpDays(int days) { m_wallStartMs += static_cast<std::int64_t>(days) * 86'400'000; }
 
     // Delivers one display frame at the present time.
+    // A request cancelled by an earlier callback of the same frame does not run.
     void deliverFrame()
     {
-        auto requests = std::exchange(m_frameRequests, {});
-        for (auto& request : requests)
+        m_delivering = std::exchange(m_frameRequests, {});
+        while (!m_delivering.empty()) {
+            auto request = std::move(m_delivering.front().second);
+            m_delivering.erase(m_delivering.begin());
             request(static_cast<double>(m_elapsedMs));
+        }
     }
 
     std::int64_t elapsedMs() const { return m_elapsedMs; }
@@ -84,7 +88,18 @@ private:
     struct FakeFrames final : FrameScheduler {
         explicit FakeFrames(FakeTime& time) : time(time) { }
         double now() const override { return static_cast<double>(time.m_elapsedMs); }
-        void requestFrame(std::function<void(double)> callback) override { time.m_frameRequests.push_back(std::move(callback)); }
+        FrameRequestId requestFrame(std::function<void(double)> callback) override
+        {
+            auto id = static_cast<FrameRequestId>(++time.m_lastFrameRequestId);
+            time.m_frameRequests.emplace_back(id, std::move(callback));
+            return id;
+        }
+        void cancelFrame(FrameRequestId id) override
+        {
+            auto matches = [id](auto const& request) { return request.first == id; };
+            std::erase_if(time.m_frameRequests, matches);
+            std::erase_if(time.m_delivering, matches);
+        }
         FakeTime& time;
     };
     struct FakeClock final : Clock {
@@ -124,7 +139,9 @@ private:
     std::map<PendingKey, std::function<void()>> m_pending;
     int m_lastRepeatingId { 0 };
     std::map<TimerId, Repeating> m_repeating;
-    std::vector<std::function<void(double)>> m_frameRequests;
+    int m_lastFrameRequestId { 0 };
+    std::vector<std::pair<FrameRequestId, std::function<void(double)>>> m_frameRequests;
+    std::vector<std::pair<FrameRequestId, std::function<void(double)>>> m_delivering;
     FakeTimers m_timers { *this };
     FakeFrames m_frames { *this };
     FakeClock m_clock { *this };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/board/BoardView.h"
+#include "game/core/SaveRecord.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
 #include "meta/MetaLayer.h"

@@ -1,0 +1,90 @@
+// Season effect benchmark (run by ./bench, never by ./test): in headless Chromium at 1920 × 1080 with
+// 46 snowflakes, the effect's own frame work (target: <= 0.5 ms median), timed in the page over
+// batches of frames; then the board's frames in a puzzle from a performance trace, with the effect
+// running and without it (target: unchanged), and the animation-frame callbacks of both.
+import { launchBrowser, openPage, startServer } from '../harness.js';
+import { describeFrames, frameCosts, ms, quantile, traceWhile } from './frameTrace.js';
+
+const view = { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 };
+const median = (values) => quantile(values, 0.5);
+
+const server = await startServer(0);
+const browser = await launchBrowser();
+try {
+  const context = await browser.newContext(view);
+  const page = await openPage(browser, server.origin, { context, query: '?debug&season=winter' });
+  const state = await page.evaluate(() => lexorbMeta.effect.state());
+  if (state.kind !== 'snow' || state.particles.length !== 46) throw new Error(`expected 46 snowflakes, got ${state.particles.length} ${state.kind}`);
+  await page.evaluate(() => lexorb.start(0, ''));
+  await page.waitForTimeout(1000);
+
+  // Warmed up first, so that the measured batches see the optimised code.
+  await page.evaluate(() => lexorbMeta.effect.timeFrames(10, 20));
+  const perFrame = await page.evaluate(() => lexorbMeta.effect.timeFrames(60, 20));
+  console.log(`season effect frame, 46 snowflakes at 1920 × 1080 (its own work, 60 batches of 20 frames): median ${ms(median(perFrame))}, `
+    + `p95 ${ms(quantile(perFrame, 0.95))} (target: <= 0.5 ms median)`);
+
+  // The floor: the same placements (46 turned, scaled copies of a 48 × 48 sprite at 0.8 opacity on a
+  // cleared 1920 × 1080 canvas) made by plain script in a blank page, timed the same way.
+  const floorPage = await context.newPage();
+  await floorPage.setContent('<canvas id="floor" width="1920" height="1080"></canvas>');
+  const floor = await floorPage.evaluate(() => {
+    const context = document.getElementById('floor').getContext('2d');
+    const sprites = [0, 1].map(() => {
+      const sprite = document.createElement('canvas');
+      sprite.width = sprite.height = 48;
+      const drawing = sprite.getContext('2d');
+      drawing.strokeStyle = '#e8f4ff';
+      drawing.beginPath();
+      drawing.arc(24, 24, 18, 0, 2 * Math.PI);
+      drawing.stroke();
+      return sprite;
+    });
+    const particles = Array.from({ length: 46 }, (_, i) => ({ x: (i * 397) % 1920, y: (i * 211) % 1080, r: 4 + (i % 8), a: i, k: i % 2 }));
+    const frame = () => {
+      context.clearRect(0, 0, 1920, 1080);
+      context.globalAlpha = 0.8;
+      for (const p of particles) {
+        p.a += 0.01;
+        const scale = (2 * p.r) / 48;
+        const cos = Math.cos(p.a) * scale;
+        const sin = Math.sin(p.a) * scale;
+        context.setTransform(cos, sin, -sin, cos, p.x, p.y);
+        context.drawImage(sprites[p.k], -24, -24);
+      }
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.globalAlpha = 1;
+    };
+    const times = [];
+    for (let b = 0; b < 70; b++) {
+      const started = performance.now();
+      for (let i = 0; i < 20; i++) frame();
+      times.push((performance.now() - started) / 20);
+    }
+    return times.slice(10);
+  });
+  await floorPage.close();
+  console.log(`  floor, the same placements from plain script in a blank page: median ${ms(median(floor))}, p95 ${ms(quantile(floor, 0.95))}`);
+
+  const traced = async () => {
+    await page.evaluate(() => { globalThis.lexorbFrameTimings = []; });
+    const frames = frameCosts(await traceWhile(browser, page, () => page.waitForTimeout(3000)));
+    const calls = await page.evaluate(() => globalThis.lexorbFrameTimings.splice(0));
+    return { frames, calls };
+  };
+  const withEffect = await traced();
+  await page.evaluate(() => lexorbMeta.effect.set('none'));
+  await page.waitForTimeout(300);
+  const without = await traced();
+
+  console.log('board frame in a puzzle at 1920 × 1080 from a performance trace, nothing moving on the board (target: unchanged by the effect):');
+  console.log(`  with the effect (46 snowflakes): ${describeFrames(withEffect.frames)}`);
+  console.log(`  without the effect: ${describeFrames(without.frames)}`);
+  const main = (run) => median(run.frames.map((frame) => frame.main));
+  console.log(`  main thread per frame: ${ms(main(withEffect))} with, ${ms(main(without))} without; `
+    + `animation-frame callbacks (board and effect, timed in the page): median ${ms(median(withEffect.calls))} with, `
+    + `${ms(median(without.calls))} without`);
+} finally {
+  await browser.close();
+  server.stop();
+}

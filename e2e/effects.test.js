@@ -1,0 +1,108 @@
+// The season effect in a real browser: every season's particle kind drifts on the overlay canvas with
+// `?debug&season=<id>`, reduced motion shows none, "none" hides the overlay and stops its loop, and
+// presses go through the overlay to the menu and the board beneath it.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { clickAction, dragThrough, finished, openPage, sharedBrowser } from './harness.js';
+
+const shared = sharedBrowser(0);
+
+const effect = (page) => page.evaluate(() => lexorbMeta.effect.state());
+
+// How many overlay pixels are not transparent, and the colour of the most opaque one.
+const overlayInk = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('fx');
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let inked = 0;
+  let best = [0, 0, 0, 0];
+  for (let i = 3; i < data.length; i += 4) {
+    if (data[i] === 0) continue;
+    inked += 1;
+    if (data[i] > best[3]) best = [data[i - 3], data[i - 2], data[i - 1], data[i]];
+  }
+  return { inked, best, width: canvas.width, height: canvas.height, shown: getComputedStyle(canvas).display !== 'none' };
+});
+
+// A few display frames, so that the effect has drawn.
+const someFrames = (page) => page.evaluate(() => new Promise((done) => {
+  let left = 4;
+  const next = () => (--left ? requestAnimationFrame(next) : done());
+  requestAnimationFrame(next);
+}));
+
+describe('the season effect', () => {
+  // At 1100 × 800: min(46, 880000 / 26000) = 33.8 particles, 13.5 for sunbeams.
+  const seasons = [
+    ['winter', 'snow', 34, 2], ['spring', 'petals', 34, 2], ['summer', 'sunbeams', 14, 2], ['autumn', 'leaves', 34, 3],
+    ['newyear', 'confetti', 34, 8], ['halloween', 'bats', 34, 4], ['ramadan', 'stars', 34, 4], ['eid', 'lanterns', 34, 4],
+  ];
+  for (const [season, kind, count, sprites] of seasons) {
+    it(`shows ${kind} with ?debug&season=${season}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { query: `?debug&season=${season}` });
+      const state = await effect(page);
+      assert.deepEqual([state.kind, state.particles.length, state.sprites, state.looping, state.W, state.H],
+        [kind, count, sprites, true, 1100, 800]);
+      await someFrames(page);
+      const ink = await overlayInk(page);
+      assert.ok(ink.shown, 'the overlay is shown');
+      assert.deepEqual([ink.width, ink.height], [1100, 800], 'one canvas pixel per layout pixel');
+      assert.ok(ink.inked > 20 * count, `particles drawn (${ink.inked} pixels)`);
+      await finished(page);
+    });
+  }
+
+  // Every well-covered overlay pixel of snow, gold or in winter's light and accent (#e8f4ff, #9fd8ff).
+  for (const [gold, looks, test] of [[true, 'gold', ([r, , b]) => r >= 200 && b <= 160], [false, 'pale blue', ([, , b]) => b >= 220]]) {
+    it(`draws ${gold ? 'gold ' : ''}snow ${looks}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });
+      await page.evaluate((g) => lexorbMeta.effect.set('snow', g), gold);
+      await someFrames(page);
+      const pixels = await page.evaluate(() => {
+        const canvas = document.getElementById('fx');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const covered = [];
+        for (let i = 3; i < data.length; i += 4) if (data[i] >= 100) covered.push([data[i - 3], data[i - 2], data[i - 1]]);
+        return covered;
+      });
+      assert.ok(pixels.length > 100, `snow drawn (${pixels.length} pixels)`);
+      const off = pixels.filter((pixel) => !test(pixel));
+      assert.ok(off.length <= pixels.length / 50, `${off.length} of ${pixels.length} pixels not ${looks}, e.g. ${off[0]}`);
+      await finished(page);
+    });
+  }
+
+  it('hides the overlay and stops its loop for "none"', async () => {
+    const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });
+    const state = await page.evaluate(() => lexorbMeta.effect.set('none'));
+    assert.deepEqual([state.kind, state.particles.length, state.looping], ['none', 0, false]);
+    await someFrames(page);
+    const ink = await overlayInk(page);
+    assert.deepEqual([ink.shown, ink.inked], [false, 0]);
+    await finished(page);
+  });
+
+  it('shows no effect at all when the system asks for reduced motion', async () => {
+    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 }, deviceScaleFactor: 1, reducedMotion: 'reduce' });
+    const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter', context });
+    assert.deepEqual(await effect(page).then((s) => [s.kind, s.asked, s.reduce, s.looping]), ['none', 'snow', true, false]);
+    await page.evaluate(() => lexorbMeta.effect.set('confetti', true));
+    await someFrames(page);
+    assert.deepEqual(await effect(page).then((s) => [s.kind, s.particles.length]), ['none', 0]);
+    assert.deepEqual(await overlayInk(page).then((ink) => [ink.shown, ink.inked]), [false, 0]);
+    await finished(page);
+  });
+
+  it('lets clicks and swipes through to the menu and the board', async () => {
+    const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=newyear' });
+    await page.evaluate(() => lexorbMeta.effect.set('confetti'));
+    const play = await page.locator('[data-action="play"]').first().boundingBox();
+    const hit = await page.evaluate(([x, y]) => document.elementFromPoint(x, y).id, [play.x + play.width / 2, play.y + play.height / 2]);
+    assert.notEqual(hit, 'fx');
+    await clickAction(page, 'play', 0);   // a real click at the button's middle, under the overlay
+    await page.waitForFunction(() => lexorb.run !== null);
+    await dragThrough(page, await page.evaluate(() => lexorb.pathFor('top')));
+    assert.deepEqual((await page.evaluate(() => lexorb.run)).found, ['top']);
+    assert.equal((await effect(page)).kind, 'confetti', 'the effect runs over the puzzle');
+    await finished(page);
+  });
+});
