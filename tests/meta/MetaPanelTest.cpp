@@ -520,7 +520,7 @@ TEST(PanelActions, IdsThatNameNothingChangeNothing)
     std::string const before = metaRecordText(rig.record());
     for (UiPress const& press : { UiPress { "buy", "no-such-item" }, UiPress { "equip", "no-such-item" }, UiPress { "equip", "aurora-scene" },
                                   UiPress { "unequip", "hat" }, UiPress { "fx", "sparkles" }, UiPress { "claim", "99:f" },
-                                  UiPress { "claim", "x:p" }, UiPress { "claim", "0" }, UiPress { "tab", "key" }, UiPress { "makekey" },
+                                  UiPress { "claim", "x:p" }, UiPress { "claim", "0" }, UiPress { "tab", "key" }, UiPress { "makekey", "" },
                                   UiPress { "buy", "supporter-scene", true, 1 } }) {
         rig.panel->onClick(press);
         EXPECT_EQ(metaRecordText(rig.record()), before) << press.action << " " << press.argument;
@@ -733,7 +733,10 @@ TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)
 
 TEST(RewardText, AsTheToastSaysIt)
 {
-    std::vector<CosmeticItem> catalogue { CosmeticItem { .id = "winter-scene", .name = "Winter scenery" } };
+    CosmeticItem winterScenery;
+    winterScenery.id = "winter-scene";
+    winterScenery.name = "Winter scenery";
+    std::vector<CosmeticItem> catalogue { winterScenery };
     auto count = [](std::int64_t value) { return value == 1200 ? std::string("1,200") : std::to_string(value); };
     EXPECT_EQ(rewardedText(Reward::gems(1200), catalogue, "coins", count), "+1200 gems");
     EXPECT_EQ(rewardedText(Reward::coins(1200), catalogue, "coins", count), "+1,200 coins");
