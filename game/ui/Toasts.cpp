@@ -6,9 +6,10 @@
 
 namespace lexorb {
 
-Toasts::Toasts(UiSurface& surface, Timers& timers)
+Toasts::Toasts(UiSurface& surface, Timers& timers, ToastColumn column)
     : m_surface(surface)
     , m_timers(timers)
+    , m_column(column)
 {
 }
 
@@ -18,17 +19,17 @@ void Toasts::show(std::string const& text)
         m_surface.remove(m_live.front());
         m_live.pop_front();
     }
-    std::string id = "toast-" + std::to_string(++m_made);
+    std::string id = m_column.className + ("-" + std::to_string(++m_made));
     Markup out;
-    out.element("div", { { "class", "toast" }, { "id", id } }, text);
-    m_surface.appendHtml(layerId, out.html());
+    out.element("div", { { "class", m_column.className }, { "id", id } }, text);
+    m_surface.appendHtml(m_column.layerId, out.html());
     m_live.push_back(id);
 
-    m_timers.after(leaveAfterMs, m_guard.bind([this, id] {
+    m_timers.after(m_column.leaveAfterMs, m_guard.bind([this, id] {
         if (std::find(m_live.begin(), m_live.end(), id) != m_live.end())
             m_surface.setClass(id, "leaving", ClassState::On);
     }));
-    m_timers.after(removeAfterMs, m_guard.bind([this, id] { removeToast(id); }));
+    m_timers.after(m_column.removeAfterMs, m_guard.bind([this, id] { removeToast(id); }));
 }
 
 void Toasts::removeToast(std::string const& id)

@@ -1,5 +1,6 @@
 // Toasts: short messages near the top that leave by themselves. At most two show; a third pushes
-// the oldest out at once. Their texts are always plain text.
+// the oldest out at once. Their texts are always plain text. The game has one column of them and the
+// meta layer another, which differ only in where they go, their look and how long they stay.
 #pragma once
 
 #include "platform/LifetimeGuard.h"
@@ -12,14 +13,20 @@
 
 namespace lexorb {
 
+struct ToastColumn {
+    char const* layerId;     // the element the toasts go into
+    char const* className;   // each toast's class; its id is "<className>-<n>"
+    int leaveAfterMs;        // it starts to fade and sink
+    int removeAfterMs;       // the fade (0.4 s) is over
+};
+
+inline constexpr ToastColumn gameToastColumn { "toasts", "toast", 1800, 2300 };
+
 class Toasts {
 public:
-    static constexpr char layerId[] = "toasts";
     static constexpr int most = 2;
-    static constexpr int leaveAfterMs = 1800;    // it starts to fade and sink
-    static constexpr int removeAfterMs = 2300;   // the fade (0.4 s) is over
 
-    Toasts(UiSurface&, Timers&);
+    Toasts(UiSurface&, Timers&, ToastColumn column = gameToastColumn);
 
     void show(std::string const& text);
     // The ids of the toasts in the page, oldest first.
@@ -30,6 +37,7 @@ private:
 
     UiSurface& m_surface;
     Timers& m_timers;
+    ToastColumn m_column;
     std::deque<std::string> m_live;
     int m_made { 0 };
     // The timers of toasts still showing when the toasts are gone find nobody home.

@@ -3,39 +3,33 @@
 // remain. Each fades 2600 ms after it appeared and is gone at 3100 ms. Texts are always plain text.
 #pragma once
 
-#include "platform/LifetimeGuard.h"
-#include "platform/Timers.h"
-#include "platform/UiSurface.h"
+#include "game/ui/Toasts.h"
 
-#include <deque>
 #include <string>
 
 namespace lexorb {
 
+inline constexpr ToastColumn metaToastColumn { "meta-toasts", "meta-toast", 2600, 3100 };
+
 class MetaToasts {
 public:
-    static constexpr char layerId[] = "meta-toasts";
     static constexpr char noticeId[] = "meta-notice";
-    static constexpr int most = 2;
-    static constexpr int leaveAfterMs = 2600;
-    static constexpr int removeAfterMs = 3100;
 
-    MetaToasts(UiSurface&, Timers&);
+    MetaToasts(UiSurface& surface, Timers& timers)
+        : m_surface(surface)
+        , m_toasts(surface, timers, metaToastColumn)
+    {
+    }
 
-    void show(std::string const& text);
+    void show(std::string const& text) { m_toasts.show(text); }
     // The notice stays until the program restarts; a later one replaces its text.
     void notice(std::string const& text);
     // The ids of the toasts in the page, oldest first.
-    std::deque<std::string> const& live() const { return m_live; }
+    std::deque<std::string> const& live() const { return m_toasts.live(); }
 
 private:
-    void removeToast(std::string const& id);
-
     UiSurface& m_surface;
-    Timers& m_timers;
-    std::deque<std::string> m_live;
-    int m_made { 0 };
-    LifetimeGuard m_guard;
+    Toasts m_toasts;
 };
 
 }
