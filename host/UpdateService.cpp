@@ -90,8 +90,16 @@ void UpdateService::check(CommandCompletion done)
         });
 }
 
-void UpdateService::fetchRelease(int rid, std::shared_ptr<Channel> channel, std::function<void(Result<std::vector<std::uint8_t>>)> done)
+void UpdateService::fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
+    std::function<void(int rid, Result<std::vector<std::uint8_t>>)> done)
 {
+    auto rid = integerArgument(args, "rid");
+    if (!rid)
+        return refused(Error { std::string(command) + " needs the update's rid" });
+    if (!m_agent || !m_host.tasks)
+        return refused(Error { "the update service is not ready" });
+    auto channel = std::make_shared<Channel>();
+    channel->callbackId = integerArgument(args, "onEvent");
     auto outcome = std::make_shared<Result<std::vector<std::uint8_t>>>(Error { "the download did not run" });
     std::weak_ptr<int> alive = m_alive;
     std::shared_ptr<TaskRunner> tasks = m_host.tasks;
@@ -107,59 +115,45 @@ void UpdateService::fetchRelease(int rid, std::shared_ptr<Channel> channel, std:
             channel->lastReceived = progress.received;
         });
     };
-    tasks->run([agent = m_agent, rid, outcome, report] { *outcome = agent->downloadVerified(rid, report); },
-        [this, alive, channel, outcome, done = std::move(done)] {
+    tasks->run([agent = m_agent, rid = *rid, outcome, report] { *outcome = agent->downloadVerified(rid, report); },
+        [this, alive, channel, outcome, rid = *rid, done = std::move(done)] {
             if (alive.expired())
                 return;
             if (*outcome) {
                 channel->send(m_host, { { "event", "Finished" } });
                 channel->end(m_host);
             }
-            done(std::move(*outcome));
+            done(rid, std::move(*outcome));
         });
 }
 
-Result<Ok> UpdateService::handOver(std::span<std::uint8_t const> release)
+void UpdateService::handOver(std::span<std::uint8_t const> release, CommandCompletion const& done)
 {
     auto installation = m_host.findInstallation();
     if (!installation)
-        return installation.error();
+        return done(installation.error());
     if (!m_host.startInstaller)
-        return Error { "this program has no way to start an installer" };
-    return m_host.startInstaller(installation.value(), release);
+        return done(Error { "this program has no way to start an installer" });
+    auto started = m_host.startInstaller(installation.value(), release);
+    if (!started)
+        return done(started.error());
+    done(nlohmann::json());
+    if (m_host.exit)
+        m_host.exit();
 }
 
 void UpdateService::downloadAndInstall(nlohmann::json const& args, CommandCompletion done)
 {
-    auto rid = integerArgument(args, "rid");
-    if (!rid)
-        return done(Error { "download_and_install needs the update's rid" });
-    if (!m_agent || !m_host.tasks)
-        return done(Error { "the update service is not ready" });
-    auto channel = std::make_shared<Channel>();
-    channel->callbackId = integerArgument(args, "onEvent");
-    fetchRelease(*rid, channel, [this, done = std::move(done)](Result<std::vector<std::uint8_t>> release) {
+    fetchRelease("download_and_install", args, done, [this, done](int, Result<std::vector<std::uint8_t>> release) {
         if (!release)
             return done(release.error());
-        auto handed = handOver(release.value());
-        if (!handed)
-            return done(handed.error());
-        done(nlohmann::json());
-        if (m_host.exit)
-            m_host.exit();
+        handOver(release.value(), done);
     });
 }
 
 void UpdateService::download(nlohmann::json const& args, CommandCompletion done)
 {
-    auto rid = integerArgument(args, "rid");
-    if (!rid)
-        return done(Error { "download needs the update's rid" });
-    if (!m_agent || !m_host.tasks)
-        return done(Error { "the update service is not ready" });
-    auto channel = std::make_shared<Channel>();
-    channel->callbackId = integerArgument(args, "onEvent");
-    fetchRelease(*rid, channel, [this, rid = *rid, done = std::move(done)](Result<std::vector<std::uint8_t>> release) {
+    fetchRelease("download", args, done, [this, done](int rid, Result<std::vector<std::uint8_t>> release) {
         if (!release)
             return done(release.error());
         m_downloaded[rid] = std::move(release).value();
@@ -173,12 +167,7 @@ void UpdateService::install(nlohmann::json const& args, CommandCompletion done)
     auto found = rid ? m_downloaded.find(*rid) : m_downloaded.end();
     if (found == m_downloaded.end())
         return done(Error { "there is no downloaded update to install; download it first" });
-    auto handed = handOver(found->second);
-    if (!handed)
-        return done(handed.error());
-    done(nlohmann::json());
-    if (m_host.exit)
-        m_host.exit();
+    handOver(found->second, done);
 }
 
 }

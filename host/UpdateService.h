@@ -50,9 +50,12 @@ private:
     void downloadAndInstall(nlohmann::json const& args, CommandCompletion);
     void download(nlohmann::json const& args, CommandCompletion);
     void install(nlohmann::json const& args, CommandCompletion);
-    // The release of `rid`, downloaded and verified on a worker, with progress on `channel`.
-    void fetchRelease(int rid, std::shared_ptr<Channel>, std::function<void(Result<std::vector<std::uint8_t>>)> done);
-    Result<Ok> handOver(std::span<std::uint8_t const> release);
+    // The release named by the arguments' `rid`, downloaded and verified on a worker, with progress on
+    // the channel `onEvent`; arguments the command cannot take go to `refused` at once.
+    void fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
+        std::function<void(int rid, Result<std::vector<std::uint8_t>>)> done);
+    // Starts the installer of a verified release, answers the page, and ends the program.
+    void handOver(std::span<std::uint8_t const> release, CommandCompletion const& done);
 
     UpdateSettings m_settings;
     std::string m_runningVersion;
