@@ -26,20 +26,6 @@ std::string jsonText(OrderedJson const& value)
     return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-std::optional<std::int64_t> wholeNumber(std::uint64_t number)
-{
-    if (number > static_cast<std::uint64_t>(largestWholeNumber))
-        return std::nullopt;
-    return static_cast<std::int64_t>(number);
-}
-
-std::optional<std::int64_t> wholeNumber(std::int64_t number)
-{
-    if (number < -largestWholeNumber || number > largestWholeNumber)
-        return std::nullopt;
-    return number;
-}
-
 std::optional<std::int64_t> wholeNumber(double number)
 {
     if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > static_cast<double>(largestWholeNumber))

@@ -33,9 +33,20 @@ inline constexpr std::int64_t largestWholeNumber = std::int64_t { 1 } << 53;
 
 // A whole number within ±2^53. A float without a fraction (5.0) counts: it is the same number.
 std::optional<std::int64_t> wholeNumber(OrderedJson const&);
-// The same for a number as a reader met it, before it became a JSON value.
-std::optional<std::int64_t> wholeNumber(std::int64_t);
-std::optional<std::int64_t> wholeNumber(std::uint64_t);
+// The same for a number as a reader met it, before it became a JSON value. The integer forms are
+// inline: a record's reader meets hundreds of them.
+inline std::optional<std::int64_t> wholeNumber(std::uint64_t number)
+{
+    if (number > static_cast<std::uint64_t>(largestWholeNumber))
+        return std::nullopt;
+    return static_cast<std::int64_t>(number);
+}
+inline std::optional<std::int64_t> wholeNumber(std::int64_t number)
+{
+    if (number < -largestWholeNumber || number > largestWholeNumber)
+        return std::nullopt;
+    return number;
+}
 std::optional<std::int64_t> wholeNumber(double);
 
 }

@@ -456,22 +456,25 @@ private:
 
 MetaRecord metaRecordFromText(std::string_view text)
 {
+    return metaRecordFromBuffer(std::string(text));
+}
+
+MetaRecord metaRecordFromBuffer(std::string&& text)
+{
     // A byte order mark before the text is allowed, as in any JSON text read here.
     constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
-    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
-        text.remove_prefix(byteOrderMark.size());
+    std::size_t start = std::string_view(text).substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
 
-    // Read in place, from a copy: strings are decoded over their own text rather than copied out one
-    // by one. Numbers are read to the nearest double, as any other reader would; strings are checked
-    // as UTF-8 by the handler.
+    // Read in place: strings are decoded over their own text rather than copied out one by one.
+    // Numbers are read to the nearest double, as any other reader would; strings are checked as UTF-8
+    // by the handler.
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
-    std::string buffer(text);
     RecordReader reader;
-    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::InsituStringStream stream(text.data() + start);
     rapidjson::Reader parser;
     bool parsed = !parser.Parse<flags>(stream, reader).IsError();
     // The stream ends at a NUL byte, which is no part of a JSON text: the whole text must have been read.
-    return parsed && stream.Tell() == text.size() ? reader.take() : MetaRecord {};
+    return parsed && start + stream.Tell() == text.size() ? reader.take() : MetaRecord {};
 }
 
 }
