@@ -8,6 +8,70 @@ import { describeFrames, frameCosts, ms, quantile, traceWhile } from './frameTra
 const view = { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 };
 const median = (values) => quantile(values, 0.5);
 
+// A still board and, above it, 46 sprites moving each frame: drawn on a full-window canvas, placed as
+// small elements by transform, or not there at all ('none').
+function overlayFloorPage(overlay) {
+  return `<!doctype html><body style="margin:0;background:#123">
+<canvas id="board" width="1920" height="1080" style="position:fixed;left:0;top:0"></canvas>
+<div id="fx" style="position:fixed;inset:0;pointer-events:none;overflow:hidden;opacity:0.8"></div>
+<script>
+const overlay = '${overlay}';
+const board = document.getElementById('board').getContext('2d');
+board.fillStyle = '#345';
+board.fillRect(0, 0, 1920, 1080);
+for (let i = 0; i < 200; i++) { board.fillStyle = 'hsl(' + i + ',50%,50%)'; board.fillRect((i * 97) % 1900, (i * 53) % 1060, 60, 60); }
+const sprite = document.createElement('canvas');
+sprite.width = sprite.height = 48;
+const drawing = sprite.getContext('2d');
+drawing.strokeStyle = '#e8f4ff';
+drawing.lineWidth = 2;
+drawing.beginPath();
+drawing.arc(24, 24, 18, 0, 2 * Math.PI);
+drawing.stroke();
+const particles = Array.from({ length: 46 }, (_, i) => ({ x: (i * 397) % 1920, y: (i * 211) % 1080, r: 4 + (i % 8), a: i }));
+let context;
+let elements;
+if (overlay === 'canvas') {
+  const canvas = document.createElement('canvas');
+  canvas.width = 1920;
+  canvas.height = 1080;
+  canvas.style.cssText = 'position:absolute;left:0;top:0';
+  document.getElementById('fx').appendChild(canvas);
+  context = canvas.getContext('2d');
+}
+if (overlay === 'elements') {
+  elements = particles.map(() => {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 48;
+    canvas.getContext('2d').drawImage(sprite, 0, 0);
+    canvas.style.cssText = 'position:absolute;left:0;top:0;will-change:transform';
+    document.getElementById('fx').appendChild(canvas);
+    return canvas;
+  });
+}
+function frame() {
+  for (const p of particles) { p.a += 0.01; p.y = (p.y + 0.8) % 1100; p.x += Math.sin(p.a); }
+  if (context) {
+    context.clearRect(0, 0, 1920, 1080);
+    for (const p of particles) {
+      const scale = (2 * p.r) / 48, cos = Math.cos(p.a) * scale, sin = Math.sin(p.a) * scale;
+      context.setTransform(cos, sin, -sin, cos, p.x, p.y);
+      context.drawImage(sprite, -24, -24);
+    }
+    context.setTransform(1, 0, 0, 1, 0, 0);
+  }
+  if (elements) {
+    particles.forEach((p, i) => {
+      const scale = (2 * p.r) / 48, cos = Math.cos(p.a) * scale, sin = Math.sin(p.a) * scale;
+      elements[i].style.transform = 'matrix(' + [cos, sin, -sin, cos, p.x - 24 * cos + 24 * sin, p.y - 24 * sin - 24 * cos].join(',') + ')';
+    });
+  }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>`;
+}
+
 const server = await startServer(0);
 const browser = await launchBrowser();
 try {
@@ -84,6 +148,24 @@ try {
   console.log(`  main thread per frame: ${ms(main(withEffect))} with, ${ms(main(without))} without; `
     + `animation-frame callbacks (board and effect, timed in the page): median ${ms(median(withEffect.calls))} with, `
     + `${ms(median(without.calls))} without`);
+
+  // The floors of that frame in this browser, which composites in software: a blank page whose only
+  // picture is a still 1920 × 1080 canvas, with and without a full-window canvas above it where 46
+  // sprites move each frame, and with the sprites as 46 small elements moved by transform instead.
+  // Whatever moves over the board costs the frame the copy of what changed; these show how much.
+  const floorFrames = async (overlay) => {
+    const floorPage = await context.newPage();
+    await floorPage.setContent(overlayFloorPage(overlay));
+    await floorPage.waitForTimeout(800);
+    const frames = frameCosts(await traceWhile(browser, floorPage, () => floorPage.waitForTimeout(3000)));
+    await floorPage.close();
+    return `main thread median ${ms(median(frames.map((frame) => frame.main)))}, display compositor median `
+      + `${ms(median(frames.map((frame) => frame.display)))}, ${frames.length} frames`;
+  };
+  console.log('  floors from plain script in a blank page over a still 1920 × 1080 canvas:');
+  console.log(`    nothing over it: ${await floorFrames('none')}`);
+  console.log(`    46 sprites on a full-window canvas: ${await floorFrames('canvas')}`);
+  console.log(`    46 sprites as small elements moved by transform: ${await floorFrames('elements')}`);
 } finally {
   await browser.close();
   server.stop();
