@@ -6,10 +6,9 @@
 #include "game/core/Catalogue.h"
 #include "game/core/DayKey.h"
 #include "game/core/DebugJson.h"
+#include "page/HookText.h"
 
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 #include <emscripten/emscripten.h>
 
 extern "C" {
@@ -28,14 +27,6 @@ DebugTarget& target()
 {
     assert(s_target && "debug hooks called before publishDebugHooks()");
     return *s_target;
-}
-
-char* jsonText(Json const& value)
-{
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    char* out = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return out;
 }
 
 Json parsed(char const* text)
@@ -72,7 +63,7 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugHasRun()
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugRun()
 {
     auto* run = target().game.run();
-    return jsonText(run ? runJson(*run) : Json(nullptr));
+    return scriptOwnedJsonText(run ? runJson(*run) : Json(nullptr));
 }
 
 EMSCRIPTEN_KEEPALIVE int lexorb_debugEnded()
@@ -82,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugEnded()
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugView()
 {
-    return jsonText(boardJson(target().board));
+    return scriptOwnedJsonText(boardJson(target().board));
 }
 
 // The board's fields that a write may change: the swipe path (letter indices) and the pointer.
@@ -121,15 +112,15 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_debugUi()
 {
     GameUi* ui = target().game.ui();
     if (!ui)
-        return jsonText({ { "overlayHidden", false } });
+        return scriptOwnedJsonText({ { "overlayHidden", false } });
     UiState state = ui->state();
-    return jsonText({ { "overlayHidden", ui->overlayHidden() }, { "screen", state.screen }, { "hudShown", state.hudShown },
+    return scriptOwnedJsonText({ { "overlayHidden", ui->overlayHidden() }, { "screen", state.screen }, { "hudShown", state.hudShown },
         { "resetArmed", state.resetArmed }, { "lastHud", state.lastHud } });
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugSave()
 {
-    return jsonText(Json::parse(saveRecordText(target().game.save())));
+    return scriptOwnedJsonText(Json::parse(saveRecordText(target().game.save())));
 }
 
 // The whole record with one field changed by page script. It goes through the loader's merge, so a
@@ -171,18 +162,18 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugBotSolveCopy(char const* runText)
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugLevels()
 {
-    return jsonText(puzzleTableJson(levels()));
+    return scriptOwnedJsonText(puzzleTableJson(levels()));
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugDailyPuzzle(char const* key)
 {
     auto def = dailyPuzzle(key ? key : "");
-    return jsonText(def ? puzzleDefJson(*def) : Json(nullptr));
+    return scriptOwnedJsonText(def ? puzzleDefJson(*def) : Json(nullptr));
 }
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugDayKey()
 {
-    return jsonText(dayKey(SystemClock {}));
+    return scriptOwnedJsonText(dayKey(SystemClock {}));
 }
 
 EMSCRIPTEN_KEEPALIVE int lexorb_debugHasDictionary()
@@ -205,7 +196,7 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugPlaySound(char const* name, int index)
 
 EMSCRIPTEN_KEEPALIVE char* lexorb_debugPathFor(char const* word)
 {
-    return jsonText(pointsJson(target().game.pathFor(word ? word : "")));
+    return scriptOwnedJsonText(pointsJson(target().game.pathFor(word ? word : "")));
 }
 
 }

@@ -1,11 +1,9 @@
 // The C entry points behind globalThis.lexorbMeta.effect.
 #include "page/EffectDebugHooks.h"
 
-#include <nlohmann/json.hpp>
+#include "page/HookText.h"
 
 #include <cassert>
-#include <cstdlib>
-#include <cstring>
 #include <emscripten/emscripten.h>
 
 extern "C" {
@@ -42,10 +40,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* lexorb_effectState()
 {
     LiveSeasonFx const& fx = effects();
-    nlohmann::json particles = nlohmann::json::array();
+    nlohmann::ordered_json particles = nlohmann::ordered_json::array();
     for (Particle const& p : fx.particles())
         particles.push_back({ { "x", p.x }, { "y", p.y }, { "vx", p.vx }, { "vy", p.vy }, { "r", p.r }, { "k", p.k } });
-    nlohmann::json state = {
+    nlohmann::ordered_json state = {
         { "kind", fx.kind() },
         { "asked", fx.choice().kind },
         { "gold", fx.choice().gold },
@@ -56,10 +54,7 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_effectState()
         { "reduce", fx.reducedMotion() },
         { "looping", fx.looping() },
     };
-    std::string text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    char* out = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return out;
+    return scriptOwnedJsonText(state);
 }
 
 // Runs the effect with another kind, keeping the palette in force.

@@ -4,11 +4,10 @@
 
 #include "game/core/DayKey.h"
 #include "meta/MetaJson.h"
+#include "page/HookText.h"
 
 #include <cassert>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <emscripten/emscripten.h>
 
 extern "C" {
@@ -25,15 +24,6 @@ LiveMetaLayer& layer()
 {
     assert(s_layer && "meta debug hooks called before publishMetaDebugHooks()");
     return *s_layer;
-}
-
-// A copy the page script frees.
-char* copiedJsonText(OrderedJson const& value)
-{
-    std::string text = value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-    char* out = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return out;
 }
 
 }
@@ -53,7 +43,7 @@ extern "C" {
 // One field of the debug accessor by name (see metaDebugFields); null for any other.
 EMSCRIPTEN_KEEPALIVE char* lexorb_metaDebugField(char const* name)
 {
-    return copiedJsonText(metaDebugField(layer(), name ? name : ""));
+    return scriptOwnedJsonText(metaDebugField(layer(), name ? name : ""));
 }
 
 EMSCRIPTEN_KEEPALIVE int lexorb_metaSetNow(char const* dayKey)
@@ -65,8 +55,8 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_metaDayKeyOf(double ms)
 {
     // Dates reach ±8.64e15 ms; anything beyond is no moment at all.
     if (!std::isfinite(ms) || std::fabs(ms) > 8.64e15)
-        return copiedJsonText(nullptr);
-    return copiedJsonText(dayKeyOf(momentFromMs(static_cast<std::int64_t>(std::floor(ms)))));
+        return scriptOwnedJsonText(nullptr);
+    return scriptOwnedJsonText(dayKeyOf(momentFromMs(static_cast<std::int64_t>(std::floor(ms)))));
 }
 
 EMSCRIPTEN_KEEPALIVE void lexorb_metaPoints(int amount)
