@@ -6,12 +6,14 @@
 // The asset's format is the one game/meanings/MeaningsTable reads. Its bytes depend only on the inputs:
 // every list is sorted, nothing of the machine or the time goes in. With --floor, a coverage below
 // either share (0..1) fails the build: a broken database or rule must not ship as a quiet loss.
+#include "game/meanings/MeaningsTable.h"
 #include "tools/common/FileIo.h"
 #include "tools/meanings/WordMeaning.h"
 #include "tools/meanings/WordNetDictionary.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -109,6 +111,15 @@ int main(int argc, char** argv)
         asset += '\n';
         for (auto const& [word, entry] : wordEntry)
             asset += word + '\t' + std::to_string(entry) + '\n';
+
+        // The game's reader must take the asset back, every word to its own entry.
+        auto table = lexorb::MeaningsTable::parse(asset);
+        if (!table)
+            throw std::runtime_error("the written asset does not read back: " + table.error().message);
+        for (auto const& [line, entryWords] : wordsByEntry)
+            for (std::string const& word : entryWords)
+                if (auto found = table.value().lookup(word); !found || line.compare(0, found->base.size() + 1, std::string(found->base) + '\t') != 0)
+                    throw std::runtime_error("the written asset gives another entry for \"" + word + "\"");
         writeFileIfChanged(argv[5], asset);
 
         double crosswordShare = share(crosswordCovered, crosswordInList);
