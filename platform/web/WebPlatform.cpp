@@ -227,6 +227,8 @@ void WebPlatform::pageVisible()
     auto listeners = m_visibleListeners;
     for (auto& listener : listeners)
         listener();
+    if (m_input)
+        m_input->visibilityChanged(Visibility::Visible);
 }
 
 Size WebPlatform::innerSize() const { return { lexorb_windowWidth(), lexorb_windowHeight() }; }
