@@ -18,6 +18,12 @@ const panelOpen = (page) => page.locator('#meta-panel').evaluate((layer) => !lay
 const lastToast = (page) => page.locator('#meta-toasts .meta-toast').last().textContent();
 const gemsShown = (page) => page.locator('#meta-box .meta-head .meta-pill').textContent();
 
+// How many pictures of the open page are not painted at their layout size.
+const blankPictures = (page) => page.locator('#meta-box canvas').evaluateAll((canvases) => canvases.filter((canvas) => {
+  const data = canvas.getContext('2d').getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
+  return data[3] === 0 || canvas.width !== canvas.getBoundingClientRect().width;
+}).length);
+
 describe('meta panel', () => {
   it('claims the daily gift from the menu bar', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { query: winter });
@@ -43,12 +49,7 @@ describe('meta panel', () => {
     assert.equal(await lastToast(page), 'Winter reward ready! Open the season to claim it.');
     await page.click('#meta-bar-season');
     assert.equal(await page.locator('#meta-title').textContent(), 'Winter season');
-    // Every picture of the page is painted at its layout size.
-    const blank = await page.locator('#meta-box canvas').evaluateAll((canvases) => canvases.filter((canvas) => {
-      const data = canvas.getContext('2d').getImageData(canvas.width / 2, canvas.height / 2, 1, 1).data;
-      return data[3] === 0 || canvas.width !== canvas.getBoundingClientRect().width;
-    }).length);
-    assert.equal(blank, 0);
+    assert.equal(await blankPictures(page), 0);
     await page.locator('[data-action="claim"][data-arg="0:f"]').dblclick();
     assert.equal(await lastToast(page), '+20 gems');
     assert.equal(await page.evaluate(() => lexorbMeta.debug().store.gems), 20);
@@ -56,6 +57,27 @@ describe('meta panel', () => {
     assert.equal(await page.locator('#meta-box .meta-cell.claimed').count(), 1);
     await page.click('#meta-box .meta-close');
     assert.equal(await panelOpen(page), false);
+    await finished(page);
+  });
+
+  it('shows the pictures it kept when a tab comes back', async () => {
+    const page = await openPage(shared.browser, shared.server.origin, { query: winter });
+    await page.click('#meta-bar-shop');
+    await page.click('[data-action="tab"][data-arg="season"]');
+    // Each canvas of the first visit is marked, to be recognised when it is put back.
+    const shown = await page.locator('#meta-box canvas').evaluateAll((canvases) => canvases.map((canvas) => { canvas.lexorbSeen = true; return canvas.id; }));
+    assert.equal(shown.length, 38);
+    await page.click('[data-action="tab"][data-arg="looks"]');
+    assert.equal(await blankPictures(page), 0);
+    await page.click('[data-action="tab"][data-arg="season"]');
+    assert.equal(await blankPictures(page), 0);
+    const putBack = await page.locator('#meta-box canvas').evaluateAll((canvases) => canvases.filter((canvas) => canvas.lexorbSeen).length);
+    assert.equal(putBack, 38);
+    // Put back in place of the new elements, with their ids (new ones: the markup was built again) and classes.
+    const ids = await page.locator('#meta-box canvas').evaluateAll((canvases) => canvases.map((canvas) => canvas.id));
+    assert.equal(new Set(ids).size, 38);
+    assert.ok(ids.every((id) => /^meta-pic-\d+$/.test(id) && !shown.includes(id)));
+    assert.ok(await page.locator('#meta-box canvas').first().evaluate((canvas) => canvas.classList.contains('meta-pic')));
     await finished(page);
   });
 

@@ -15,6 +15,14 @@ public:
     // size stays as the style sheet has it) and returns a context for it, its transform the identity;
     // null when no canvas element has the id. The context is valid until the next call.
     virtual DrawingContext* canvas(std::string_view id, int width, int height) = 0;
+
+    // Markup that is built again makes new canvas elements, which would all be painted again. A
+    // painted canvas can instead be kept under a key that names its picture, and put back in place
+    // of a new element that shows the same picture, with that element's id and attributes.
+    // `reuse` is false when nothing is kept under the key, or the kept canvas is in the page already.
+    virtual void keep(std::string_view id, std::string_view key) = 0;
+    virtual bool reuse(std::string_view id, std::string_view key) = 0;
+
     // The display's device-pixel ratio; 0 where the platform reports none.
     virtual double devicePixelRatio() const = 0;
 };

@@ -36,9 +36,24 @@ try {
       laidOut.push(pressMs + layoutMs);
       pictures = count;
     }
-    console.log(`${width}x${height}: Shop's Seasons tab, built and its ${pictures} pictures painted: ${summary(opened)} (target <= 30 ms)`);
+    console.log(`${width}x${height}: Shop's Seasons tab, built and its ${pictures} pictures in place (painted ones kept and put back): ${summary(opened)} (target <= 30 ms)`);
     console.log(`${width}x${height}:   the same with the browser's style and layout: ${summary(laidOut)}`);
     await page.browserContext.close();
+
+    // The first visit of a page's life paints every picture: each in a fresh page.
+    const first = [];
+    for (let visit = 0; visit < 5; visit++) {
+      const fresh = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
+      const time = (selector) => fresh.evaluate((chosen) => {
+        const started = performance.now();
+        document.querySelector(chosen).click();
+        return performance.now() - started;
+      }, selector);
+      await time('#meta-bar-shop');
+      first.push(await time('[data-action="tab"][data-arg="season"]'));
+      await fresh.browserContext.close();
+    }
+    console.log(`${width}x${height}:   its first visit in a fresh page, every picture painted: ${summary(first)}`);
   }
 } finally {
   await browser.close();

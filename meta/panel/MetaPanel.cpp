@@ -286,11 +286,16 @@ void MetaPanel::setEffectMode(std::string const& mode)
     reopen();
 }
 
-DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, double ratio, DrawingContext& context)
+std::string MetaPanel::swatchKey(PanelPicture const& picture, int side)
 {
     Palette const& palette = picture.palette;
-    std::string key = std::to_string(side) + " " + std::string(itemStyleName(picture.style)) + " " + picture.motif + " " + palette.base
-        + " " + palette.deep + " " + palette.light + " " + palette.accent;
+    return std::to_string(side) + " " + std::string(itemStyleName(picture.style)) + " " + picture.motif + " " + palette.base + " "
+        + palette.deep + " " + palette.light + " " + palette.accent;
+}
+
+DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, double ratio, std::string const& key, DrawingContext& context)
+{
+    Palette const& palette = picture.palette;
     auto found = m_swatches.find(key);
     if (found != m_swatches.end())
         return *found->second;
@@ -300,7 +305,7 @@ DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, d
     DrawingContext& drawing = made->context();
     drawing.scale(ratio, ratio);
     drawSwatch(drawing, picture.size, picture.size, palette, picture.motif, picture.style);
-    return *m_swatches.emplace(std::move(key), std::move(made)).first->second;
+    return *m_swatches.emplace(key, std::move(made)).first->second;
 }
 
 void MetaPanel::paint()
@@ -317,10 +322,14 @@ void MetaPanel::paint()
         // A picture whose canvas is not in the page yet waits for the next paint.
         std::erase_if(pictures->pictures, [&](PanelPicture const& picture) {
             int side = static_cast<int>(std::lround(picture.size * ratio));
+            std::string key = swatchKey(picture, side);
+            if (canvases->reuse(picture.id, key))
+                return true;
             DrawingContext* context = canvases->canvas(picture.id, side, side);
             if (!context)
                 return false;
-            context->drawImage(swatch(picture, side, ratio, *context), 0, 0);
+            context->drawImage(swatch(picture, side, ratio, key, *context), 0, 0);
+            canvases->keep(picture.id, key);
             return true;
         });
     }

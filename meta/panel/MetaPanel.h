@@ -73,9 +73,11 @@ private:
     void setEffectMode(std::string const& mode);
     // Builds the current page again (after an action), or the tab when the panel was closed.
     void reopen();
+    // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures.
+    static std::string swatchKey(PanelPicture const&, int side);
     // The tile of a picture at `side` device pixels, drawn once and kept: pages are rebuilt after
     // every action, and the same looks come back (a season's scenery and letter set share theirs).
-    DrawingSurface const& swatch(PanelPicture const&, int side, double ratio, DrawingContext&);
+    DrawingSurface const& swatch(PanelPicture const&, int side, double ratio, std::string const& key, DrawingContext&);
 
     LiveMetaLayer& m_layer;
     PanelServices m_services;

@@ -5,6 +5,8 @@
 
 extern "C" {
 int lexorb_canvasElement(char const* id, int width, int height);
+void lexorb_canvasKeep(char const* id, char const* key);
+int lexorb_canvasReuse(char const* id, char const* key);
 }
 
 namespace lexorb::web {
@@ -16,6 +18,16 @@ DrawingContext* WebElementCanvases::canvas(std::string_view id, int width, int h
         return nullptr;
     m_context.emplace(slot);
     return &*m_context;
+}
+
+void WebElementCanvases::keep(std::string_view id, std::string_view key)
+{
+    lexorb_canvasKeep(std::string(id).c_str(), std::string(key).c_str());
+}
+
+bool WebElementCanvases::reuse(std::string_view id, std::string_view key)
+{
+    return lexorb_canvasReuse(std::string(id).c_str(), std::string(key).c_str()) != 0;
 }
 
 double WebElementCanvases::devicePixelRatio() const

@@ -12,6 +12,8 @@ namespace lexorb::web {
 class WebElementCanvases final : public ElementCanvases {
 public:
     DrawingContext* canvas(std::string_view id, int width, int height) override;
+    void keep(std::string_view id, std::string_view key) override;
+    bool reuse(std::string_view id, std::string_view key) override;
     double devicePixelRatio() const override;
 
 private:

@@ -9,6 +9,11 @@ mergeInto(LibraryManager.library, {
     canvases: [null],
     faces: {},
     elementSlot: 0,
+    // Picture key -> painted canvas elements, the least recently used key first. Made at first use:
+    // the library object is written out as source, and a Map would arrive as an empty object.
+    kept: null,
+    keptCount: 0,
+    mostKept: 256,
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
     add: function (canvas, context) {
       lexorbCanvas.canvases.push(canvas);
@@ -88,6 +93,49 @@ mergeInto(LibraryManager.library, {
     lexorbCanvas.canvases[lexorbCanvas.elementSlot] = canvas;
     lexorbCanvas.contexts[lexorbCanvas.elementSlot] = context;
     return lexorbCanvas.elementSlot;
+  },
+
+  // A painted canvas of the markup, kept for the next time its picture is shown. A picture may be
+  // shown in several places at once, so a key keeps a list of canvases.
+  lexorb_canvasKeep__deps: ['$lexorbCanvas'],
+  lexorb_canvasKeep: function (idPointer, keyPointer) {
+    var canvas = document.getElementById(lexorbCanvas.text(idPointer));
+    if (!(canvas instanceof HTMLCanvasElement)) return;
+    if (!lexorbCanvas.kept) lexorbCanvas.kept = new Map();
+    var kept = lexorbCanvas.kept;
+    var key = lexorbCanvas.text(keyPointer);
+    var list = kept.get(key) || [];
+    kept.delete(key);   // the most recently used come last
+    kept.set(key, list.concat([canvas]));
+    lexorbCanvas.keptCount += 1;
+    while (lexorbCanvas.keptCount > lexorbCanvas.mostKept) {
+      var oldest = kept.keys().next().value;
+      lexorbCanvas.keptCount -= kept.get(oldest).length;
+      kept.delete(oldest);
+    }
+  },
+  // Puts a kept canvas that is not in the page in place of the new element, which lends it its id,
+  // class and other attributes; the kept canvas's picture stays as it was painted.
+  lexorb_canvasReuse__deps: ['$lexorbCanvas'],
+  lexorb_canvasReuse: function (idPointer, keyPointer) {
+    var key = lexorbCanvas.text(keyPointer);
+    var list = lexorbCanvas.kept && lexorbCanvas.kept.get(key);
+    var placeholder = document.getElementById(lexorbCanvas.text(idPointer));
+    if (!list || !(placeholder instanceof HTMLCanvasElement)) return 0;
+    var canvas = list.find(function (each) { return !each.isConnected; });
+    if (!canvas) return 0;
+    // Its width and height are its backing store: changing them would clear its picture.
+    Array.from(canvas.attributes).forEach(function (attribute) {
+      if (attribute.name !== 'width' && attribute.name !== 'height') canvas.removeAttribute(attribute.name);
+    });
+    for (var i = 0; i < placeholder.attributes.length; i++) {
+      var attribute = placeholder.attributes[i];
+      if (attribute.name !== 'width' && attribute.name !== 'height') canvas.setAttribute(attribute.name, attribute.value);
+    }
+    placeholder.replaceWith(canvas);
+    lexorbCanvas.kept.delete(key);
+    lexorbCanvas.kept.set(key, list);
+    return 1;
   },
 
   lexorb_ctxSave__deps: ['$lexorbCanvas'],

@@ -724,6 +724,29 @@ TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)
     seasons.press("tab", "season");
     EXPECT_EQ(tilesDrawn() - looks, 3 + 16);
 
+    // Where the page keeps painted canvases, coming back puts them in place and paints none; a
+    // picture shown twice on one page is painted for its second place, as one canvas is in one place.
+    PanelRig kept;
+    kept.canvases.reuseKept = true;
+    kept.start();
+    kept.panel->open(PanelPage::Shop);
+    kept.press("tab", "season");
+    auto paintedCanvases = [&] {
+        int painted = 0;
+        for (auto const& [id, canvas] : kept.canvases.drawn)
+            painted += canvas.times;
+        return painted;
+    };
+    int const firstVisit = paintedCanvases();
+    EXPECT_EQ(kept.canvases.reused, 0);
+    kept.press("tab", "looks");
+    int const looksAgain = paintedCanvases();
+    EXPECT_EQ(looksAgain, firstVisit);   // the Looks tab's ten pictures were kept from the first open
+    EXPECT_EQ(kept.canvases.reused, 10);
+    kept.press("tab", "season");
+    EXPECT_EQ(paintedCanvases(), looksAgain);
+    EXPECT_EQ(kept.canvases.reused, 10 + 38);
+
     PanelRig rig;
     rig.start();
     rig.showMenu();

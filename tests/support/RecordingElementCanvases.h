@@ -28,6 +28,30 @@ public:
         painted.context = std::make_unique<RecordingDrawingContext>();
         return painted.context.get();
     }
+    // A kept canvas is marked by its key in the recorded tree, and so is the element a kept one is
+    // put back in place of: a key's canvases not marked in the tree are out of the page and can be
+    // put back. Tests that look at each picture's drawing leave `reuseKept` off and see every picture
+    // painted.
+    void keep(std::string_view id, std::string_view key) override
+    {
+        if (Node* node = m_surface.byId(id)) {
+            node->attributes.emplace_back(keyAttribute, std::string(key));
+            ++kept[std::string(key)];
+        }
+    }
+    bool reuse(std::string_view id, std::string_view key) override
+    {
+        Node* node = m_surface.byId(id);
+        auto keptCount = kept.find(std::string(key));
+        if (!reuseKept || !node || keptCount == kept.end())
+            return false;
+        auto inPage = m_surface.root().all([key](Node const& other) { return other.attribute(keyAttribute) == key; });
+        if (static_cast<int>(inPage.size()) >= keptCount->second)
+            return false;
+        node->attributes.emplace_back(keyAttribute, std::string(key));
+        ++reused;
+        return true;
+    }
     double devicePixelRatio() const override { return ratio; }
 
     struct Painted {
@@ -37,8 +61,12 @@ public:
     };
     std::map<std::string, Painted> drawn;
     double ratio { 1 };
+    bool reuseKept { false };
+    std::map<std::string, int> kept;   // canvases kept per key
+    int reused { 0 };
 
 private:
+    static constexpr char keyAttribute[] = "data-kept-picture";
     RecordingUiSurface& m_surface;
 };
 
