@@ -15,8 +15,6 @@ namespace lexorb {
 namespace {
 
 constexpr double maxPixelRatio = 2;
-// Every item of the catalogue at the four picture sizes fits with room to spare.
-constexpr std::size_t maxSwatches = 512;
 constexpr char metaBarPrefix[] = "meta-";
 
 // Actions that pay, spend or change what is in use. The later clicks of a double click land on the
@@ -293,21 +291,6 @@ std::string MetaPanel::swatchKey(PanelPicture const& picture, int side)
         + palette.deep + " " + palette.light + " " + palette.accent;
 }
 
-DrawingSurface const& MetaPanel::swatch(PanelPicture const& picture, int side, double ratio, std::string const& key, DrawingContext& context)
-{
-    Palette const& palette = picture.palette;
-    auto found = m_swatches.find(key);
-    if (found != m_swatches.end())
-        return *found->second;
-    if (m_swatches.size() >= maxSwatches)
-        m_swatches.clear();
-    std::unique_ptr<DrawingSurface> made = context.createSurface(side, side);
-    DrawingContext& drawing = made->context();
-    drawing.scale(ratio, ratio);
-    drawSwatch(drawing, picture.size, picture.size, palette, picture.motif, picture.style);
-    return *m_swatches.emplace(key, std::move(made)).first->second;
-}
-
 void MetaPanel::paint()
 {
     ElementCanvases* canvases = m_services.canvases;
@@ -328,7 +311,10 @@ void MetaPanel::paint()
             DrawingContext* context = canvases->canvas(picture.id, side, side);
             if (!context)
                 return false;
-            context->drawImage(swatch(picture, side, ratio, key, *context), 0, 0);
+            // Drawn straight into its canvas: a copy from a tile drawn off screen costs more here than
+            // the drawing itself.
+            context->scale(ratio, ratio);
+            drawSwatch(*context, picture.size, picture.size, picture.palette, picture.motif, picture.style);
             canvases->keep(picture.id, key);
             return true;
         });

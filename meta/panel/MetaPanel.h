@@ -8,7 +8,6 @@
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
 #include "meta/panel/PanelPictures.h"
-#include "platform/DrawingSurface.h"
 #include "platform/ElementCanvases.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
@@ -73,11 +72,10 @@ private:
     void setEffectMode(std::string const& mode);
     // Builds the current page again (after an action), or the tab when the panel was closed.
     void reopen();
-    // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures.
+    // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures. Pages
+    // are rebuilt after every action and the same looks come back (a season's scenery and letter set
+    // share theirs), so painted canvases are kept under it.
     static std::string swatchKey(PanelPicture const&, int side);
-    // The tile of a picture at `side` device pixels, drawn once and kept: pages are rebuilt after
-    // every action, and the same looks come back (a season's scenery and letter set share theirs).
-    DrawingSurface const& swatch(PanelPicture const&, int side, double ratio, std::string const& key, DrawingContext&);
 
     LiveMetaLayer& m_layer;
     PanelServices m_services;
@@ -87,7 +85,6 @@ private:
     ShopTab m_shopTab { ShopTab::Looks };
     PanelPictures m_panelPictures;
     PanelPictures m_barPictures;
-    std::map<std::string, std::unique_ptr<DrawingSurface>> m_swatches;
     // The meta bar's control that opened the panel from the keyboard; it takes the focus back after
     // the host has rebuilt its menu.
     std::string m_returnFocusTo;

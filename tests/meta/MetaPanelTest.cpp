@@ -694,43 +694,25 @@ TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)
         }
         rig.layer->paint();   // nothing new: nothing drawn again
         EXPECT_EQ(rig.canvases.drawn[pictures.front()->id()].times, 1);
-        // The first card is the Aurora scenery: its tile, drawn off screen at the canvas's size, starts
-        // with its palette's gradient and is copied in.
+        // The first card is the Aurora scenery: drawn at the pixel ratio straight into its canvas,
+        // starting with its palette's gradient.
         auto const& element = *rig.canvases.drawn[pictures.front()->id()].context;
-        std::string side = std::to_string(c.side);
-        EXPECT_EQ(element.calls, (std::vector<std::string> { "createSurface " + side + "x" + side + " #1", "drawImage #1 0 0" }));
-        auto const& tile = element.surfaces.front()->calls;
         double const scale = c.ratio > 0 ? std::min(c.ratio, 2.0) : 1;
-        EXPECT_EQ(tile.front(), "scale " + testing::number(scale) + " " + testing::number(scale));
-        EXPECT_NE(std::find_if(tile.begin(), tile.end(), [](std::string const& call) { return call.find("#3ad1b0") != std::string::npos; }), tile.end());
+        ASSERT_FALSE(element.calls.empty());
+        EXPECT_EQ(element.calls.front(), "scale " + testing::number(scale) + " " + testing::number(scale));
+        EXPECT_NE(std::find_if(element.calls.begin(), element.calls.end(), [](std::string const& call) { return call.find("#3ad1b0") != std::string::npos; }),
+            element.calls.end());
+        EXPECT_TRUE(element.matching("createSurface").empty());
     }
 
-    // The Seasons tab: a season's scenery and letter set share one tile, and coming back draws none.
-    PanelRig seasons;
-    seasons.start();
-    seasons.panel->open(PanelPage::Shop);
-    auto tilesDrawn = [&] {
-        int made = 0;
-        for (auto const& [id, painted] : seasons.canvases.drawn)
-            made += static_cast<int>(painted.context->matching("createSurface").size());
-        return made;
-    };
-    int const looks = tilesDrawn();
-    seasons.press("tab", "season");
-    auto cards = seasons.box()->all([](Node const& node) { return node.tag == "canvas"; });
-    EXPECT_EQ(cards.size(), 6u + 32u);
-    EXPECT_EQ(tilesDrawn() - looks, 3 + 16);
-    seasons.press("tab", "looks");
-    seasons.press("tab", "season");
-    EXPECT_EQ(tilesDrawn() - looks, 3 + 16);
-
-    // Where the page keeps painted canvases, coming back puts them in place and paints none; a
-    // picture shown twice on one page is painted for its second place, as one canvas is in one place.
+    // Where the page keeps painted canvases, coming back to a tab puts them in place and paints none,
+    // also where one picture is shown twice on a page (a season's scenery and letter set share one).
     PanelRig kept;
     kept.canvases.reuseKept = true;
     kept.start();
     kept.panel->open(PanelPage::Shop);
     kept.press("tab", "season");
+    EXPECT_EQ(kept.box()->all([](Node const& node) { return node.tag == "canvas"; }).size(), 6u + 32u);
     auto paintedCanvases = [&] {
         int painted = 0;
         for (auto const& [id, canvas] : kept.canvases.drawn)
