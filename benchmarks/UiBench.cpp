@@ -21,6 +21,7 @@ public:
     void setClass(std::string_view, std::string_view, ClassState) override { }
     void setVariable(std::string_view, std::string_view, std::string_view) override { }
     std::optional<Rect> rect(std::string_view) const override { return Rect {}; }
+    std::optional<std::string> text(std::string_view) const override { return std::nullopt; }
     void scrollToTop(std::string_view) override { }
     void focus(std::string_view) override { }
     void trapFocus(std::string_view) override { }

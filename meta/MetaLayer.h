@@ -37,9 +37,11 @@ public:
     // The meta layer's bar on the main menu, as markup of its own making; empty before init().
     virtual std::string menuHtml() const = 0;
     // A press in the host's screens: true when it was on one of the meta bar's controls (their
-    // actions start with "meta-"), which the host then leaves alone.
+    // actions start with "meta-") or on what the layer added to a results screen ("share", "game"),
+    // which the host then leaves alone.
     virtual bool press(UiPress const&) = 0;
-    // The host changed its screens' markup: pictures of the meta layer in it get painted.
+    // The host changed its screens' markup: pictures of the meta layer in it get painted, and a
+    // results screen (marked by an element with id "meta-results") gets the challenge and the row.
     virtual void paint() = 0;
     // While the meta panel is up, keys are its own (Escape closes it) and never reach the board.
     virtual bool panelOpen() const = 0;

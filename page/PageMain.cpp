@@ -17,6 +17,7 @@
 #include "platform/web/WebHttpClient.h"
 #include "platform/web/WebOverlaySurface.h"
 #include "platform/web/WebPlatform.h"
+#include "platform/web/WebSharing.h"
 #include "platform/web/WebUiSurface.h"
 #include "services/LivePlatformServices.h"
 
@@ -45,6 +46,18 @@ struct Page {
     web::WebHttpClient http;
     web::WebHostBridge hostBridge;
     PageLocation location { web::currentPageLocation() };
+    web::WebSharing sharing;
+    // The results screens' challenge and more-games row leave the page through these.
+    EndPlatform endPlatform {
+        .clipboard = sharing,
+        .opener = sharing,
+        .shareSheet = &sharing,
+        .bridge = location.hostBridge ? &hostBridge : nullptr,
+        .platform = platformKind(location),
+        .location = location,
+        .serverOrigin = std::string(gameServerOrigin()),
+        .makerSite = LEXORB_MAKER_SITE,
+    };
     web::WebOverlaySurface overlay;
     LiveSeasonFx effects { SeasonFxServices { overlay, platform, platform, platform, random } };
     LiveMetaLayer meta { MetaServices {
@@ -58,7 +71,7 @@ struct Page {
         .timers = &platform,
         .bridge = &hostBridge,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
-            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures });
+            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform });
         },
     } };
     LivePlatformServices services { StartUpServices {

@@ -57,6 +57,9 @@ public:
     virtual void setVariable(std::string_view id, std::string_view name, std::string_view value) = 0;
     // Where element `id` lies, in the window's layout pixels; none when no element has the id.
     virtual std::optional<Rect> rect(std::string_view id) const = 0;
+    // The text of element `id` and all it holds, as it reads on screen without markup; none when no
+    // element has the id.
+    virtual std::optional<std::string> text(std::string_view id) const = 0;
     virtual void scrollToTop(std::string_view id) = 0;
     // Moves the keyboard focus to element `id` without scrolling to it.
     virtual void focus(std::string_view id) = 0;

@@ -112,8 +112,8 @@ ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
 
     Markup out;
     // The meta layer finds this screen by its data-screen mark and adds its own end-of-puzzle part.
-    out.open("div", { { "class", "screen dialog results" }, { "data-screen", "results" }, { "role", "dialog" }, { "aria-label", title } });
-    out.element("h2", { { "class", "results-title" } }, title);
+    out.open("div", { { "class", "screen dialog results" }, { "id", "results" }, { "data-screen", "results" }, { "role", "dialog" }, { "aria-label", title } });
+    out.element("h2", { { "class", "results-title" }, { "id", "results-title" } }, title);
     out.element("p", { { "class", "sub" } }, line);
     out.open("div", { { "class", "stat-boxes" } });
     statBox(out, "Words", std::to_string(summary.words));
@@ -124,6 +124,8 @@ ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
         button(out, { .action = "next", .label = "Next level", .classes = "big primary" });
     else
         button(out, { .action = "menu", .label = "Menu", .classes = "big primary" });
+    // The meta layer's challenge button goes before the last row of buttons.
+    out.empty("div", { { "class", "meta-share" }, { "id", "meta-share" } });
     out.open("div", { { "class", "row2" } });
     button(out, { .action = "chapters", .label = "Chapters" });
     if (hasNext)

@@ -1,5 +1,6 @@
 #include "meta/panel/MetaPanel.h"
 
+#include "game/core/DayKey.h"
 #include "game/core/WholeNumber.h"
 #include "game/ui/Markup.h"
 #include "meta/cosmetics/EffectChoice.h"
@@ -36,6 +37,12 @@ MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
     surface.setHtml(layerId, "");
     surface.setClass(layerId, "hidden", ClassState::On);
     surface.onPress(layerId, [this](UiPress const& press) { onClick(press); });
+    if (m_services.end) {
+        auto facts = [this] {
+            return EndFacts { m_layer.options().game, m_layer.options().title, dayKeyOf(m_layer.clock().now()) };
+        };
+        m_end = std::make_unique<EndOfGame>(surface, *m_services.end, facts, [this](std::string const& text) { toast(text); });
+    }
 }
 
 PanelFacts MetaPanel::facts()
@@ -77,6 +84,8 @@ void MetaPanel::autoDaily()
 
 bool MetaPanel::press(UiPress const& press)
 {
+    if (m_end && m_end->press(press))
+        return true;
     if (!press.action.starts_with(metaBarPrefix))
         return false;
     if (press.disabled)
@@ -293,6 +302,8 @@ std::string MetaPanel::swatchKey(PanelPicture const& picture, int side)
 
 void MetaPanel::paint()
 {
+    if (m_end && m_layer.store())
+        m_end->addEnd();
     ElementCanvases* canvases = m_services.canvases;
     double ratio = canvases ? canvases->devicePixelRatio() : 1;
     ratio = ratio > 0 ? std::min(ratio, maxPixelRatio) : 1;

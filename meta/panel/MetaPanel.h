@@ -4,6 +4,7 @@
 #pragma once
 
 #include "meta/LiveMetaLayer.h"
+#include "meta/challenge/EndOfGame.h"
 #include "meta/panel/MetaPanelView.h"
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
@@ -24,6 +25,9 @@ struct PanelServices {
     UiSurface& surface;
     Timers& timers;
     ElementCanvases* canvases { nullptr };
+    // The ways out of the page that the results screens' challenge and more-games row use; without
+    // them the results screens get neither.
+    EndPlatform const* end { nullptr };
 };
 
 class MetaPanel final : public MetaPanelView {
@@ -58,6 +62,7 @@ public:
     PanelPage tab() const { return m_tab; }
     ShopTab shopTab() const { return m_shopTab; }
     MetaToasts const& toasts() const { return m_toasts; }
+    EndOfGame* endOfGame() { return m_end.get(); }
 
 private:
     enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx };
@@ -88,6 +93,7 @@ private:
     // The meta bar's control that opened the panel from the keyboard; it takes the focus back after
     // the host has rebuilt its menu.
     std::string m_returnFocusTo;
+    std::unique_ptr<EndOfGame> m_end;
 };
 
 }

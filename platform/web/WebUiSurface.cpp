@@ -11,6 +11,7 @@ void lexorb_uiSetText(char const* id, char const* text);
 void lexorb_uiSetClass(char const* id, char const* className, int on);
 void lexorb_uiSetVariable(char const* id, char const* name, char const* value);
 int lexorb_uiRect(char const* id, double* out);
+char* lexorb_uiText(char const* id);
 void lexorb_uiScrollToTop(char const* id);
 void lexorb_uiFocus(char const* id);
 void lexorb_uiTrapFocus(char const* id);
@@ -49,6 +50,16 @@ std::optional<Rect> WebUiSurface::rect(std::string_view id) const
     if (!lexorb_uiRect(c(id).c_str(), box))
         return std::nullopt;
     return Rect { box[0], box[1], box[2], box[3] };
+}
+
+std::optional<std::string> WebUiSurface::text(std::string_view id) const
+{
+    char* text = lexorb_uiText(c(id).c_str());
+    if (!text)
+        return std::nullopt;
+    std::string out = text;
+    std::free(text);
+    return out;
 }
 
 void WebUiSurface::scrollToTop(std::string_view id) { lexorb_uiScrollToTop(c(id).c_str()); }

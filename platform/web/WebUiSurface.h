@@ -21,6 +21,7 @@ public:
     void setClass(std::string_view id, std::string_view className, ClassState) override;
     void setVariable(std::string_view id, std::string_view name, std::string_view value) override;
     std::optional<Rect> rect(std::string_view id) const override;
+    std::optional<std::string> text(std::string_view id) const override;
     void scrollToTop(std::string_view id) override;
     void focus(std::string_view id) override;
     void trapFocus(std::string_view id) override;

@@ -83,6 +83,17 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  lexorb_uiText__deps: ['$lexorbUi', 'malloc'],
+  lexorb_uiText: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (!element) return 0;
+    var text = element.textContent || '';
+    var size = lengthBytesUTF8(text) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+  },
+
   // Setting a scroll position lays the page out at once. Just before the next frame is drawn, the
   // page is laid out anyway, and no frame shows the new content at the old position.
   lexorb_uiScrollToTop__deps: ['$lexorbUi'],

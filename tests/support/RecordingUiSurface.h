@@ -96,6 +96,11 @@ public:
             return found->second;
         return const_cast<RecordingUiSurface*>(this)->byId(id) ? std::optional<Rect> { Rect {} } : std::nullopt;
     }
+    std::optional<std::string> text(std::string_view id) const override
+    {
+        Node* node = const_cast<RecordingUiSurface*>(this)->byId(id);
+        return node ? std::optional<std::string> { node->textContent() } : std::nullopt;
+    }
     void scrollToTop(std::string_view id) override { log("scrollToTop", id); }
     void focus(std::string_view id) override { log("focus", id); }
     void trapFocus(std::string_view id) override
