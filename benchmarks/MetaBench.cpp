@@ -157,11 +157,9 @@ void syncExchange(benchmark::State& state)
     MetaStore meta(store, "lexorb", nullptr);
     auto catalogue = buildCatalogue(gameSlots, builtinSeasons().seasons);
     InstantHttpClient http;
-    OrderedJson answer = syncRequestJson(meta.record(), "lexorb", SyncNumbers {}, "");
-    answer.erase("game");
-    answer.erase("delta");
-    answer.erase("seq");
-    answer.erase("join");
+    OrderedJson answer = *parseJsonText(syncRequestText(SyncRequest { .game = "lexorb", .numbers = {}, .joinPlayer = {}, .state = &meta.record() }, "", ""));
+    for (char const* field : { "game", "delta", "seq", "join", "player", "device" })
+        answer.erase(field);
     answer["gems"] = meta.record().gems;
     http.answer = jsonText(answer);
     CountingSecureRandom random;

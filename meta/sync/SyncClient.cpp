@@ -21,18 +21,17 @@ SyncClient::SyncClient(PlayerIdentity& identity, HttpClient& http, std::string s
 {
 }
 
-void SyncClient::postSync(OrderedJson request, KeepAlive keepAlive, std::function<void(PostSyncAnswer)> done)
+void SyncClient::postSync(SyncRequest const& request, KeepAlive keepAlive, std::function<void(PostSyncAnswer)> done)
 {
-    auto player = request.find("player");
-    std::string playerId = player != request.end() && player->is_string() ? player->get<std::string>() : m_identity.playerId();
+    std::string playerId = request.joinPlayer.empty() ? m_identity.playerId() : request.joinPlayer;
     std::string deviceId = m_identity.deviceId();
     if (playerId.empty() || deviceId.empty()) {
         done(PostSyncAnswer {});
         return;
     }
-    request["player"] = playerId;
-    request["device"] = deviceId;
-    m_http.post(m_serverBase + std::string(syncPath), jsonText(request), PostOptions { .keepAlive = keepAlive },
+    PostOptions options;
+    options.keepAlive = keepAlive;
+    m_http.post(m_serverBase + std::string(syncPath), syncRequestText(request, playerId, deviceId), options,
         [done = std::move(done)](Result<HttpResponse> response) {
             PostSyncAnswer outcome;
             if (response && response.value().status == 404) {
@@ -58,9 +57,9 @@ void SyncClient::sync(SyncOptions options, Done done)
     }
     m_syncing = true;
     SyncNumbers numbers = syncNumbers(store->record(), joining);
-    OrderedJson request = syncRequestJson(store->record(), m_game, numbers, options.join);
+    SyncRequest request { .game = m_game, .numbers = numbers, .joinPlayer = options.join, .state = &store->record() };
     std::weak_ptr<Token> alive = m_token;
-    postSync(std::move(request), options.keepalive, [this, alive, options, numbers, done](PostSyncAnswer answer) {
+    postSync(request, options.keepalive, [this, alive, options, numbers, done](PostSyncAnswer answer) {
         if (alive.expired())
             return;
         answered(answer, options, numbers, done);

@@ -48,9 +48,9 @@ public:
     // `identity` and `http` must outlive this object. Answers that arrive after it is gone are dropped.
     SyncClient(PlayerIdentity& identity, HttpClient& http, std::string serverBase, std::string game, SyncHost host);
 
-    // One POST: `request` gets `player` (when it has none, this device's id) and `device`. With no
-    // player id there is nothing to send and `done` runs at once with no answer.
-    void postSync(OrderedJson request, KeepAlive, std::function<void(PostSyncAnswer)> done);
+    // One POST, sent as `player` the joined id or else this device's, and this device's id. With no
+    // player or device id there is nothing to send and `done` runs at once with no answer.
+    void postSync(SyncRequest const&, KeepAlive, std::function<void(PostSyncAnswer)> done);
     // One full exchange with the merge. `offline` at once, sending nothing, while the layer has no
     // store, another exchange is under way, or the key is off and this is not a join.
     void sync(SyncOptions, Done done = {});

@@ -1,19 +1,28 @@
 #include "meta/sync/SyncRecord.h"
 
 #include "game/core/DayKey.h"
+#include "meta/json/JsonWriter.h"
+
+#include <rapidjson/document.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace lexorb {
 
 namespace {
 
-OrderedJson seasonsJson(MetaRecord const& record)
+void writeSeasons(JsonWriter& out, MetaRecord const& record)
 {
-    OrderedJson seasons = OrderedJson::object();
-    for (auto const& [key, progress] : record.seasons)
-        seasons[key] = OrderedJson { { "pts", progress.pts }, { "free", progress.free }, { "prem", progress.prem } };
-    return seasons;
+    out.open('{');
+    for (auto const& [key, progress] : record.seasons) {
+        out.key(key).open('{');
+        out.key("pts").number(progress.pts);
+        out.key("free").tiers(progress.free);
+        out.key("prem").tiers(progress.prem);
+        out.close('}');
+    }
+    out.close('}');
 }
 
 // A season key as the server keeps them: a season id of 2 to 24 characters of a-z, 0-9 and "-",
@@ -36,22 +45,41 @@ bool isExactDayKey(std::string_view text)
     return text.size() == 10 && date && formatDayKey(*date) == text;
 }
 
-std::optional<std::int64_t> numberIn(OrderedJson const& value, std::int64_t low, std::int64_t high)
+using JsonValue = rapidjson::Value;
+
+std::optional<std::int64_t> wholeNumberOf(JsonValue const& value)
 {
-    auto number = wholeNumber(value);
+    if (value.IsInt64())
+        return wholeNumber(value.GetInt64());
+    if (value.IsUint64())
+        return wholeNumber(value.GetUint64());
+    if (value.IsDouble())
+        return wholeNumber(value.GetDouble());
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> numberIn(JsonValue const& value, std::int64_t low, std::int64_t high)
+{
+    auto number = wholeNumberOf(value);
     if (!number)
         return std::nullopt;
     return std::clamp(*number, low, high);
 }
 
-std::vector<int> tiersOf(OrderedJson const& entry, char const* column)
+JsonValue const* member(JsonValue const& object, char const* name)
+{
+    auto found = object.FindMember(name);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::vector<int> tiersOf(JsonValue const& entry, char const* column)
 {
     std::vector<int> tiers;
-    auto found = entry.find(column);
-    if (found == entry.end() || !found->is_array())
+    JsonValue const* list = member(entry, column);
+    if (!list || !list->IsArray())
         return tiers;
-    for (auto const& value : *found) {
-        auto tier = wholeNumber(value);
+    for (auto const& value : list->GetArray()) {
+        auto tier = wholeNumberOf(value);
         if (tier && *tier >= 0 && *tier <= SyncBounds::maxTierIndex)
             tiers.push_back(static_cast<int>(*tier));
         if (tiers.size() > SyncBounds::maxTierIndex)
@@ -84,63 +112,79 @@ SyncNumbers syncNumbers(MetaRecord const& record, bool join)
     return { .delta = delta, .seq = join ? 1 : record.seq + 1 };
 }
 
-OrderedJson syncRequestJson(MetaRecord const& record, std::string const& game, SyncNumbers numbers, std::string const& joinPlayer)
+std::string syncRequestText(SyncRequest const& request, std::string const& player, std::string const& device)
 {
-    OrderedJson request = OrderedJson::object();
-    request["game"] = game;
-    request["delta"] = numbers.delta;
-    request["seq"] = numbers.seq;
-    request["inv"] = record.inv;
-    request["seasons"] = seasonsJson(record);
-    request["daily"] = OrderedJson { { "last", record.daily.last }, { "step", record.daily.step }, { "total", record.daily.total } };
-    request["join"] = !joinPlayer.empty();
-    if (!joinPlayer.empty())
-        request["player"] = joinPlayer;
-    return request;
+    static MetaRecord const empty;
+    MetaRecord const& state = request.state ? *request.state : empty;
+    JsonWriter out;
+    out.text.reserve(1024 + 32 * state.inv.size() + 96 * state.seasons.size());
+    out.open('{');
+    out.key("game").string(request.game);
+    out.key("delta").number(request.numbers.delta);
+    out.key("seq").number(request.numbers.seq);
+    out.key("inv").open('[');
+    for (std::string const& id : state.inv)
+        out.item().string(id);
+    out.close(']');
+    out.key("seasons");
+    writeSeasons(out, state);
+    out.key("daily").open('{');
+    out.key("last").string(state.daily.last);
+    out.key("step").number(state.daily.step);
+    out.key("total").number(state.daily.total);
+    out.close('}');
+    out.key("join").boolean(!request.joinPlayer.empty());
+    out.key("player").string(player);
+    out.key("device").string(device);
+    out.close('}');
+    return std::move(out.text);
 }
 
 std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
 {
-    auto parsed = parseJsonText(body);
-    if (!parsed || !parsed->is_object())
+    // The answer comes at every exchange and holds the whole account: a DOM without a tree of
+    // allocations per value. Iterative, so no nesting can exhaust the stack.
+    // Encoding is not validated: only ids of the catalogue, season keys and day keys are kept, all plain ASCII.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::Document json;
+    json.Parse<flags>(body.data(), body.size());
+    if (json.HasParseError() || !json.IsObject())
         return std::nullopt;
-    OrderedJson const& json = *parsed;
-    auto gems = json.find("gems");
-    if (gems == json.end())
-        return std::nullopt;
-    auto balance = wholeNumber(*gems);
+    JsonValue const* gems = member(json, "gems");
+    auto balance = gems ? wholeNumberOf(*gems) : std::nullopt;
     if (!balance)
         return std::nullopt;
 
     SyncAnswer answer;
     answer.gems = std::clamp<std::int64_t>(*balance, 0, SyncBounds::maxGems);
-    if (auto inv = json.find("inv"); inv != json.end() && inv->is_array()) {
-        for (auto const& id : *inv)
-            if (id.is_string())
-                answer.inv.push_back(id.get<std::string>());
+    if (JsonValue const* inv = member(json, "inv"); inv && inv->IsArray()) {
+        for (auto const& id : inv->GetArray())
+            if (id.IsString())
+                answer.inv.emplace_back(id.GetString(), id.GetStringLength());
     }
-    if (auto seasons = json.find("seasons"); seasons != json.end() && seasons->is_object()) {
-        for (auto const& [key, entry] : seasons->items()) {
+    if (JsonValue const* seasons = member(json, "seasons"); seasons && seasons->IsObject()) {
+        for (auto const& [name, entry] : seasons->GetObject()) {
             if (answer.seasons.size() >= SyncBounds::maxSeasons)
                 break;
-            if (!isSeasonKey(key) || !entry.is_object())
+            std::string_view key(name.GetString(), name.GetStringLength());
+            if (!isSeasonKey(key) || !entry.IsObject())
                 continue;
             SeasonProgress progress;
-            if (auto pts = entry.find("pts"); pts != entry.end())
+            if (JsonValue const* pts = member(entry, "pts"))
                 progress.pts = numberIn(*pts, 0, SyncBounds::maxCount).value_or(0);
             progress.free = tiersOf(entry, "free");
             progress.prem = tiersOf(entry, "prem");
-            answer.seasons.emplace_back(key, std::move(progress));
+            answer.seasons.emplace_back(std::string(key), std::move(progress));
         }
     }
-    if (auto daily = json.find("daily"); daily != json.end() && daily->is_object()) {
-        auto last = daily->find("last");
-        if (last != daily->end() && last->is_string() && isExactDayKey(last->get_ref<std::string const&>())) {
+    if (JsonValue const* daily = member(json, "daily"); daily && daily->IsObject()) {
+        JsonValue const* last = member(*daily, "last");
+        if (last && last->IsString() && isExactDayKey(std::string_view(last->GetString(), last->GetStringLength()))) {
             DailyState calendar;
-            calendar.last = last->get<std::string>();
-            if (auto step = daily->find("step"); step != daily->end())
+            calendar.last.assign(last->GetString(), last->GetStringLength());
+            if (JsonValue const* step = member(*daily, "step"))
                 calendar.step = static_cast<int>(numberIn(*step, 0, SyncBounds::maxDailyStep).value_or(0));
-            if (auto total = daily->find("total"); total != daily->end())
+            if (JsonValue const* total = member(*daily, "total"))
                 calendar.total = numberIn(*total, 0, SyncBounds::maxCount).value_or(0);
             answer.daily = std::move(calendar);
         }
@@ -156,9 +200,14 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
     record.synced = true;
     record.seq = sent.seq;
 
+    // A whole account answers with every item the record owns: a set, not a search per item.
+    std::unordered_set<std::string_view> owned(record.inv.begin(), record.inv.end());
+    std::vector<std::string> gained;
     for (std::string const& id : answer.inv)
-        if (!record.owns(id) && knownItem && knownItem(id))
-            record.inv.push_back(id);
+        if (!owned.contains(id) && knownItem && knownItem(id) && owned.insert(id).second)
+            gained.push_back(id);
+    // Appended after the search: the set holds views into `inv`, which appending may move.
+    record.inv.insert(record.inv.end(), gained.begin(), gained.end());
 
     for (auto const& [key, theirs] : answer.seasons) {
         SeasonProgress* mine = record.progress(key);
@@ -182,7 +231,11 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
 
 std::string recordSig(MetaRecord const& record)
 {
-    return std::to_string(record.pend) + "|" + std::to_string(record.inv.size()) + "|" + jsonText(seasonsJson(record)) + "|" + record.daily.last;
+    JsonWriter out;
+    out.text = std::to_string(record.pend) + "|" + std::to_string(record.inv.size()) + "|";
+    writeSeasons(out, record);
+    out.text += "|" + record.daily.last;
+    return std::move(out.text);
 }
 
 }

@@ -39,9 +39,18 @@ struct SyncNumbers {
 // in part; the merge keeps the rest in `pend` for the next exchange.
 SyncNumbers syncNumbers(MetaRecord const&, bool join);
 
-// The request without `player` and `device`, which the transport fills in: `game`, `delta`, `seq`,
-// `inv`, `seasons`, `daily`, `join`, and `player` only when joining.
-OrderedJson syncRequestJson(MetaRecord const&, std::string const& game, SyncNumbers, std::string const& joinPlayer);
+// What one exchange sends: the game, its numbers, the typed key's id when joining, and the whole local
+// state (`inv`, `seasons`, `daily`) of the record, which must not change until the text is written.
+struct SyncRequest {
+    std::string game;
+    SyncNumbers numbers;
+    std::string joinPlayer;   // empty when not joining
+    MetaRecord const* state { nullptr };
+};
+
+// The request's JSON text with `player` and `device`: `game`, `delta`, `seq`, `inv`, `seasons`,
+// `daily`, `join`, `player`, `device`. Written straight to text: it is sent at every exchange.
+std::string syncRequestText(SyncRequest const&, std::string const& player, std::string const& device);
 
 // The parts of an answer the merge uses, already checked: ids are texts, numbers whole and in range.
 struct SyncAnswer {
