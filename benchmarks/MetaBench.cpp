@@ -1,8 +1,9 @@
 // Benchmarks of the meta layer's model: recomputing the season (catalogue and track), loading and
-// writing a full record, and judging a large seasons document.
+// writing a full record, judging a large seasons document, and the client side of one sync exchange.
 #include "meta/LiveMetaLayer.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/seasons/SeasonCalendar.h"
+#include "meta/sync/SyncClient.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "tests/support/FakeHttpClient.h"
 
@@ -120,5 +121,65 @@ void largeDocumentFromText(benchmark::State& state)
     }
 }
 BENCHMARK(largeDocumentFromText)->Unit(benchmark::kMicrosecond);
+
+// Answers every POST at once with the same text: the exchange's client side without a network.
+class InstantHttpClient final : public HttpClient {
+public:
+    std::string answer;
+    void get(std::string const&, Done done) override { done(Error { "not here" }); }
+    void post(std::string const&, std::string const& body, PostOptions const&, Done done) override
+    {
+        benchmark::DoNotOptimize(body.data());
+        done(HttpResponse { 200, answer });
+    }
+};
+
+class CountingSecureRandom final : public SecureRandom {
+public:
+    Result<Ok> fill(std::span<std::uint8_t> bytes) override
+    {
+        for (auto& byte : bytes)
+            byte = m_next++;
+        return Ok {};
+    }
+
+private:
+    std::uint8_t m_next { 0 };
+};
+
+// One exchange for an account holding all the catalogue's items and 40 season keys: the request
+// built, the answer (the same state, as the server sends it back) parsed and merged, the record written.
+void syncExchange(benchmark::State& state)
+{
+    InMemoryKeyValueStore store;
+    (void)store.write("tarnel.vm.lexorb", fullRecordText());
+    (void)store.write("tarnel.keyon", "1");
+    MetaStore meta(store, "lexorb", nullptr);
+    auto catalogue = buildCatalogue(gameSlots, builtinSeasons().seasons);
+    InstantHttpClient http;
+    OrderedJson answer = *parseJsonText(syncRequestText(SyncRequest { .game = "lexorb", .numbers = {}, .joinPlayer = {}, .state = &meta.record() }, "", ""));
+    for (char const* field : { "game", "delta", "seq", "join", "player", "device" })
+        answer.erase(field);
+    answer["gems"] = meta.record().gems;
+    http.answer = jsonText(answer);
+    CountingSecureRandom random;
+    PlayerIdentity identity(store, random);
+    SyncClient client(identity, http, "https://games.example", "lexorb",
+        SyncHost {
+            .store = [&] { return &meta; },
+            .knownItem = [&](std::string_view id) { return findItem(catalogue, id) != nullptr; },
+            .merged = [] { },
+        });
+    SyncResult last = SyncResult::Offline;
+    for (auto _ : state) {
+        client.sync({}, [&](SyncResult result) { last = result; });
+        benchmark::DoNotOptimize(last);
+    }
+    if (last != SyncResult::Ok)
+        state.SkipWithError("the exchange did not settle");
+    state.counters["items"] = static_cast<double>(meta.record().inv.size());
+    state.counters["seasons"] = static_cast<double>(meta.record().seasons.size());
+}
+BENCHMARK(syncExchange)->Unit(benchmark::kMicrosecond);
 
 }

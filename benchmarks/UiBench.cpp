@@ -28,6 +28,9 @@ public:
     void releaseFocus(std::string_view) override { }
     std::string formatCount(std::int64_t value) const override { return std::to_string(value); }
     void onPress(std::string_view, PressHandler) override { }
+    std::string fieldValue(std::string_view) const override { return {}; }
+    void selectText(std::string_view) override { }
+    void copyText(std::string const&, std::function<void(bool)> done) override { done(false); }
 };
 
 struct Rig {

@@ -11,10 +11,38 @@
 
 namespace lexorb {
 
+namespace {
+
+// Stands in when the page gives no cryptographic source: ids are then never made, rather than made
+// guessable.
+class MissingSecureRandom final : public SecureRandom {
+public:
+    Result<Ok> fill(std::span<std::uint8_t>) override { return Error { "no cryptographic random source" }; }
+};
+
+SecureRandom& secureRandomOf(MetaServices const& services)
+{
+    static MissingSecureRandom missing;
+    return services.secureRandom ? *services.secureRandom : missing;
+}
+
+}
+
 LiveMetaLayer::LiveMetaLayer(MetaServices services)
     : m_services(std::move(services))
     , m_clock(m_services.clock)
     , m_seasons(builtinSeasons())
+    , m_identity(m_services.store, secureRandomOf(m_services))
+    , m_sync(m_identity, m_services.http, m_services.serverBase, {},
+          SyncHost {
+              .store = [this] { return m_store.get(); },
+              .knownItem = [this](std::string_view id) { return item(id) != nullptr; },
+              .merged = [this] {
+                  reapplyLooks();
+                  if (m_panel)
+                      m_panel->rebuild();
+              },
+          })
 {
 }
 
@@ -23,6 +51,7 @@ LiveMetaLayer::~LiveMetaLayer() = default;
 void LiveMetaLayer::init(HostOptions options)
 {
     m_options = std::move(options);
+    m_sync.setGame(m_options.game);
     m_debugMode = debugModeOn(m_services.pageQuery, m_services.store);
     m_store = std::make_unique<MetaStore>(m_services.store, m_options.game, [this](std::int64_t amount) {
         if (m_options.addCoins)
@@ -36,10 +65,22 @@ void LiveMetaLayer::init(HostOptions options)
     refreshSeason();
     reapplyLooks();
     applyFx();
+    std::weak_ptr<Token> alive = m_token;
+    if (m_services.timers && m_identity.keyOn()) {
+        m_services.timers->after(startSyncDelayMs, [this, alive] {
+            if (!alive.expired())
+                sync({});
+        });
+    }
+    if (m_services.display) {
+        m_services.display->onHidden([this, alive] {
+            if (!alive.expired())
+                pageHidden();
+        });
+    }
     if (!m_debugMode) {
         fetchSeasons();
         if (m_services.timers) {
-            std::weak_ptr<Token> alive = m_token;
             m_services.timers->after(updateCheckDelayMs, [this, alive] {
                 if (!alive.expired())
                     checkForUpdates();
@@ -132,6 +173,17 @@ void LiveMetaLayer::seasonsArrived(Result<HttpResponse> const& answer)
     m_seasons = std::move(document);
     refreshSeason();
     applyFx();
+}
+
+void LiveMetaLayer::sync(SyncOptions options, SyncClient::Done done)
+{
+    m_sync.sync(std::move(options), std::move(done));
+}
+
+void LiveMetaLayer::pageHidden()
+{
+    if (m_identity.keyOn() && m_sync.dirty())
+        sync({ .join = {}, .keepalive = KeepAlive::Yes });
 }
 
 void LiveMetaLayer::refreshSeason()

@@ -12,11 +12,15 @@
 #include "meta/record/MetaStore.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"
+#include "meta/sync/PlayerIdentity.h"
+#include "meta/sync/SyncClient.h"
 #include "meta/updates/UpdateCheck.h"
 #include "platform/Clock.h"
+#include "platform/DisplayWatch.h"
 #include "platform/HttpClient.h"
 #include "platform/HostBridge.h"
 #include "platform/KeyValueStore.h"
+#include "platform/SecureRandom.h"
 #include "platform/Timers.h"
 #include "services/Platform.h"
 
@@ -45,6 +49,10 @@ struct MetaServices {
     Timers* timers { nullptr };
     HostBridge* bridge { nullptr };
     BundleService* bundles { nullptr };
+    // The player and device ids come from here; without it no id is made and nothing is synced.
+    SecureRandom* secureRandom { nullptr };
+    // Page-hide notices start a sync that must outlive the page; without it none is sent then.
+    DisplayWatch* display { nullptr };
     // Makes the panel, hidden, during init(); none leaves the layer without one (no bar, no panel).
     std::function<std::unique_ptr<MetaPanelView>(class LiveMetaLayer&)> makePanel {};
 };
@@ -52,6 +60,7 @@ struct MetaServices {
 inline constexpr std::string_view seasonsStoreKey = "tarnel.seasons";
 inline constexpr std::string_view seasonsPath = "/seasons.json";
 inline constexpr int updateCheckDelayMs = 2500;
+inline constexpr int startSyncDelayMs = 1200;
 
 class LiveMetaLayer final : public MetaLayer {
 public:
@@ -96,6 +105,14 @@ public:
     // The looks of `eq` that are owned and known, handed to the host again.
     void reapplyLooks();
 
+    // Player key and sync. An exchange's answer is merged, saved, the looks reapplied and the open
+    // panel page rebuilt before `done` runs.
+    PlayerIdentity& identity() { return m_identity; }
+    SyncClient& syncClient() { return m_sync; }
+    void sync(SyncOptions, SyncClient::Done done = {});
+    // The page is being hidden or closed: a dirty record goes out with keep-alive.
+    void pageHidden();
+
     // Seasons.
     void refreshSeason();
     // Debug clock: fixes the clock at noon of the day, then recomputes the season and the effect.
@@ -134,6 +151,8 @@ private:
     bool m_debugMode { false };
     std::string m_updateStatus;
     std::unique_ptr<UpdateClient> m_updateClient;
+    PlayerIdentity m_identity;
+    SyncClient m_sync;
     // Answers that arrive after the layer is gone find the token expired and do nothing.
     struct Token { };
     std::shared_ptr<Token> m_token { std::make_shared<Token>() };

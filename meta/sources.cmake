@@ -13,6 +13,10 @@ set(lexorbMetaSourceNames
   seasons/RewardTrack.cpp
   seasons/SeasonCalendar.cpp
   seasons/SeasonsFile.cpp
+  sync/PlayerIdentity.cpp
+  sync/PlayerKey.cpp
+  sync/SyncClient.cpp
+  sync/SyncRecord.cpp
   updates/ProgressChannel.cpp
   updates/UpdateCheck.cpp
   updates/UpdateClient.cpp)

@@ -36,6 +36,7 @@ struct Page {
     web::WebPlatform platform;
     web::WebKeyValueStore store;
     web::WebRandomSource random;
+    web::WebSecureRandom secureRandom;
     SystemClock clock;
     web::CanvasContext context { web::CanvasContext::forBoard() };
     web::WebAudioGraph audio;
@@ -70,6 +71,8 @@ struct Page {
         .effects = &effects,
         .timers = &platform,
         .bridge = &hostBridge,
+        .secureRandom = &secureRandom,
+        .display = &platform,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
             return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform });
         },

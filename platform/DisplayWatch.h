@@ -21,6 +21,9 @@ public:
     virtual void onResize(std::function<void()> listener) = 0;
     // Each listener runs whenever the page becomes visible after having been hidden.
     virtual void onVisible(std::function<void()> listener) = 0;
+    // Each listener runs whenever the page is hidden, and when it is about to be unloaded: the last
+    // moment for a request sent with keep-alive.
+    virtual void onHidden(std::function<void()> listener) = 0;
 };
 
 }

@@ -72,8 +72,17 @@ public:
     virtual void releaseFocus(std::string_view id) = 0;
     // A whole number as the user's locale writes it, grouped by thousands ("12,345").
     virtual std::string formatCount(std::int64_t) const = 0;
-    // One handler for every press inside element `layerId`; a later call replaces it.
+    // One handler for every press inside element `layerId`; a later call replaces it. Keys typed into
+    // a text field of the layer stay there and never reach the game; Enter in a field that carries
+    // `data-enter` comes as a press of that action (click count 0).
     virtual void onPress(std::string_view layerId, PressHandler) = 0;
+    // The text in the field `id`; empty when there is no such field.
+    virtual std::string fieldValue(std::string_view id) const = 0;
+    // Selects the whole text of element `id`, as a drag across it would; nothing when it is missing.
+    virtual void selectText(std::string_view id) = 0;
+    // Puts the text on the system clipboard. `done` runs later, once, with whether it got there (false
+    // too when there is no clipboard to use).
+    virtual void copyText(std::string const& text, std::function<void(bool copied)> done) = 0;
 };
 
 }

@@ -4,7 +4,9 @@
 #include "game/core/WholeNumber.h"
 #include "game/ui/Markup.h"
 #include "meta/cosmetics/EffectChoice.h"
+#include "meta/panel/KeyTab.h"
 #include "meta/pictures/MotifPictures.h"
+#include "meta/sync/PlayerKey.h"
 
 #include <algorithm>
 #include <array>
@@ -62,6 +64,7 @@ PanelFacts MetaPanel::facts()
         .claimable = m_layer.claimable(),
         .shopTab = m_shopTab,
         .count = [this](std::int64_t value) { return m_services.surface.formatCount(value); },
+        .shownKey = m_layer.identity().keyOn() ? shownKey() : std::string {},
     };
 }
 
@@ -168,11 +171,11 @@ void MetaPanel::reopen()
 
 void MetaPanel::onClick(UiPress const& press)
 {
-    static constexpr std::array<std::pair<std::string_view, Action>, 12> table { {
+    static constexpr std::array<std::pair<std::string_view, Action>, 15> table { {
         { "season", Action::Season }, { "shop", Action::Shop }, { "daily", Action::Daily }, { "close", Action::Close },
         { "claim", Action::Claim }, { "claim-all", Action::ClaimAll }, { "take-daily", Action::TakeDaily },
         { "tab", Action::Tab }, { "buy", Action::Buy }, { "equip", Action::Equip }, { "unequip", Action::Unequip },
-        { "fx", Action::Fx },
+        { "fx", Action::Fx }, { "makekey", Action::MakeKey }, { "copykey", Action::CopyKey }, { "usekey", Action::UseKey },
     } };
     if (press.disabled || !m_layer.store())
         return;
@@ -198,6 +201,9 @@ void MetaPanel::onClick(UiPress const& press)
     case Action::Equip: equip(press.argument); break;
     case Action::Unequip: unequip(press.argument); break;
     case Action::Fx: setEffectMode(press.argument); break;
+    case Action::MakeKey: makeKey(); break;
+    case Action::CopyKey: copyKey(); break;
+    case Action::UseKey: useKey(); break;
     }
 }
 
@@ -291,6 +297,70 @@ void MetaPanel::setEffectMode(std::string const& mode)
         m_layer.applyFx();
     }
     reopen();
+}
+
+std::string MetaPanel::shownKey()
+{
+    std::string id = m_layer.identity().playerId();
+    return id.empty() ? std::string {} : displayKey(id);
+}
+
+void MetaPanel::makeKey()
+{
+    m_layer.identity().setKeyOn();
+    open(PanelPage::Shop);
+    m_layer.sync({}, [this](SyncResult) {
+        // Shown again with what the exchange brought, unless the player has closed the panel since.
+        if (isOpen())
+            open(PanelPage::Shop);
+    });
+}
+
+void MetaPanel::copyKey()
+{
+    std::string key = m_layer.identity().keyOn() ? shownKey() : std::string {};
+    if (key.empty())
+        return;
+    m_services.surface.copyText(key, [this](bool copied) {
+        if (copied)
+            toast("Key copied. Keep it somewhere safe.");
+        else
+            selectKey();
+    });
+}
+
+void MetaPanel::selectKey()
+{
+    bool keyShown = m_page == PanelPage::Shop && m_shopTab == ShopTab::Key && m_layer.identity().keyOn();
+    if (!keyShown || !m_services.surface.rect(keyTextId))
+        return;
+    m_services.surface.selectText(keyTextId);
+    toast("Key selected: copy it with your device.");
+}
+
+void MetaPanel::useKey()
+{
+    auto id = normaliseKey(m_services.surface.fieldValue(keyFieldId));
+    if (!id) {
+        toast("That does not look like a tarnel key. It starts with TAR-.");
+        return;
+    }
+    if (m_layer.identity().keyOn() && *id == m_layer.identity().playerId()) {
+        toast("That is already this device's key.");
+        return;
+    }
+    toast("Checking your key…");
+    m_layer.sync({ .join = *id, .keepalive = KeepAlive::No }, [this](SyncResult result) {
+        switch (result) {
+        case SyncResult::Unknown: toast("That key was not found. Check it and try again."); break;
+        case SyncResult::Offline: toast("No connection right now. Try again in a moment."); break;
+        case SyncResult::Ok:
+            toast("Welcome back! Your things from that key are here.");
+            m_shopTab = ShopTab::Key;
+            open(PanelPage::Shop);
+            break;
+        }
+    });
 }
 
 std::string MetaPanel::swatchKey(PanelPicture const& picture, int side)

@@ -47,6 +47,7 @@ public:
     bool press(UiPress const&) override;
     void paint() override;
     bool isOpen() const override { return m_page.has_value(); }
+    void rebuild() override { reopen(); }
     KeyOutcome key(std::string_view name) override;
 
     // Shows the page, built from the current state; remembered as `tab`.
@@ -65,7 +66,7 @@ public:
     EndOfGame* endOfGame() { return m_end.get(); }
 
 private:
-    enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx };
+    enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx, MakeKey, CopyKey, UseKey };
 
     PanelFacts facts();
     void claim(std::string const& argument);
@@ -75,6 +76,13 @@ private:
     void equip(std::string const& itemId);
     void unequip(std::string const& slot);
     void setEffectMode(std::string const& mode);
+    // The My key tab's actions.
+    void makeKey();
+    void copyKey();
+    void selectKey();
+    void useKey();
+    // displayKey of this device's player id; empty when there is none.
+    std::string shownKey();
     // Builds the current page again (after an action), or the tab when the panel was closed.
     void reopen();
     // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures. Pages

@@ -1,6 +1,7 @@
 #include "meta/panel/PanelPages.h"
 
 #include "game/ui/Markup.h"
+#include "meta/panel/KeyTab.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/cosmetics/Palette.h"
@@ -293,11 +294,11 @@ void effectsTab(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
 void shopPage(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
 {
     head(out, "Shop", facts);
-    // The player key's tab joins this row with the cloud sync.
     static constexpr std::pair<ShopTab, std::pair<char const*, char const*>> tabs[] = {
         { ShopTab::Looks, { "looks", "Looks" } },
         { ShopTab::Seasons, { "season", "Seasons" } },
         { ShopTab::Effects, { "fx", "Effects" } },
+        { ShopTab::Key, { "key", "My key" } },
     };
     out.open("div", { { "class", "meta-tabs" } });
     for (auto const& [tab, names] : tabs) {
@@ -311,6 +312,7 @@ void shopPage(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
     case ShopTab::Looks: looksTab(out, facts, pictures); break;
     case ShopTab::Seasons: seasonsTab(out, facts, pictures); break;
     case ShopTab::Effects: effectsTab(out, facts, pictures); break;
+    case ShopTab::Key: keyTabHtml(out, facts.shownKey); break;
     }
 }
 
@@ -337,6 +339,8 @@ std::optional<ShopTab> shopTabNamed(std::string_view name)
         return ShopTab::Seasons;
     if (name == "fx")
         return ShopTab::Effects;
+    if (name == "key")
+        return ShopTab::Key;
     return std::nullopt;
 }
 

@@ -20,9 +20,9 @@ namespace lexorb {
 class Markup;
 
 enum class PanelPage { Daily, Season, Shop };
-enum class ShopTab { Looks, Seasons, Effects };
+enum class ShopTab { Looks, Seasons, Effects, Key };
 
-// The page and tab ids of the panel's actions: "daily", "season", "shop"; "looks", "season", "fx".
+// The page and tab ids of the panel's actions: "daily", "season", "shop"; "looks", "season", "fx", "key".
 std::optional<PanelPage> panelPageNamed(std::string_view);
 std::optional<ShopTab> shopTabNamed(std::string_view);
 
@@ -41,6 +41,8 @@ struct PanelFacts {
     ShopTab shopTab { ShopTab::Looks };
     // A whole number with the user's digit grouping ("1,234").
     std::function<std::string(std::int64_t)> count;
+    // The player key as shown ("TAR-…"); empty while the key is off.
+    std::string shownKey {};
 };
 
 // The inside of the panel box for a page: head (title, gem pill, close button) and content.

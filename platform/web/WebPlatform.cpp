@@ -23,6 +23,7 @@ int lexorb_pageHidden();
 int lexorb_prefersReducedMotion();
 void lexorb_watchDisplay();
 double lexorb_random();
+int lexorb_secureRandom(std::uint8_t* bytes, int length);
 double lexorb_windowWidth();
 double lexorb_windowHeight();
 double lexorb_pixelRatio();
@@ -88,6 +89,15 @@ Result<std::vector<std::string>> WebKeyValueStore::keys() const
 }
 
 double WebRandomSource::nextUnit() { return lexorb_random(); }
+
+Result<Ok> WebSecureRandom::fill(std::span<std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return Ok {};
+    if (!lexorb_secureRandom(bytes.data(), static_cast<int>(bytes.size())))
+        return Error { "crypto.getRandomValues is not available" };
+    return Ok {};
+}
 
 WebPlatform::WebPlatform()
 {
@@ -206,6 +216,19 @@ void WebPlatform::onVisible(std::function<void()> listener)
     watchDisplay();
 }
 
+void WebPlatform::onHidden(std::function<void()> listener)
+{
+    // The input listeners (see listen()) already hear the page being hidden and unloaded.
+    m_hiddenListeners.push_back(std::move(listener));
+}
+
+void WebPlatform::pageWasHidden()
+{
+    auto listeners = m_hiddenListeners;
+    for (auto& listener : listeners)
+        listener();
+}
+
 void WebPlatform::watchDisplay()
 {
     if (!m_watchingDisplay) {
@@ -315,8 +338,12 @@ EMSCRIPTEN_KEEPALIVE void lexorb_pageVisible()
 
 EMSCRIPTEN_KEEPALIVE void lexorb_hidden()
 {
-    if (auto* platform = WebPlatform::instance(); platform && platform->input())
+    auto* platform = WebPlatform::instance();
+    if (!platform)
+        return;
+    if (platform->input())
         platform->input()->visibilityChanged(lexorb::Visibility::Hidden);
+    platform->pageWasHidden();
 }
 
 }

@@ -2,7 +2,7 @@
 // their state is one WebPlatform object, reached from the browser's callbacks through one pointer.
 //
 // [X] KeyValueStore (localStorage)  [X] AssetSource (fetch)  [X] Timers  [X] FrameScheduler
-// [X] GameWindow  [X] RandomSource (Math.random)  [X] input events into a GameInput  [X] DisplayWatch
+// [X] GameWindow  [X] RandomSource (Math.random)  [X] SecureRandom (crypto.getRandomValues)  [X] input events into a GameInput  [X] DisplayWatch
 #pragma once
 
 #include "platform/AssetSource.h"
@@ -12,6 +12,7 @@
 #include "platform/GameWindow.h"
 #include "platform/KeyValueStore.h"
 #include "platform/RandomSource.h"
+#include "platform/SecureRandom.h"
 #include "platform/Timers.h"
 
 #include <functional>
@@ -30,6 +31,11 @@ public:
 class WebRandomSource final : public RandomSource {
 public:
     double nextUnit() override;
+};
+
+class WebSecureRandom final : public SecureRandom {
+public:
+    Result<Ok> fill(std::span<std::uint8_t> bytes) override;
 };
 
 // Owns the callbacks the browser will call back into. Exactly one exists while the page runs.
@@ -59,6 +65,8 @@ public:
     bool prefersReducedMotion() const override;
     void onResize(std::function<void()> listener) override;
     void onVisible(std::function<void()> listener) override;
+    // Heard through listen()'s page-hide events: nothing runs before listen().
+    void onHidden(std::function<void()> listener) override;
 
     // Starts listening for input; events go to `input` from then on. `gestureStarted` runs first on
     // every press, key and touch release anywhere in the page (audio may only start inside one).
@@ -70,6 +78,7 @@ public:
     void frameArrived(double time);
     void displayResized();
     void pageVisible();
+    void pageWasHidden();
     GameInput* input() { return m_input; }
     void gestureStarted()
     {
@@ -93,6 +102,7 @@ private:
     int m_frameHandle { 0 };             // the browser's pending animation-frame request; 0 for none
     std::vector<std::function<void()>> m_resizeListeners;
     std::vector<std::function<void()>> m_visibleListeners;
+    std::vector<std::function<void()>> m_hiddenListeners;
     bool m_watchingDisplay { false };
     void watchDisplay();
     GameInput* m_input { nullptr };

@@ -18,6 +18,9 @@ void lexorb_uiTrapFocus(char const* id);
 void lexorb_uiReleaseFocus(char const* id);
 char* lexorb_uiFormatCount(double value);
 void lexorb_uiListen(char const* id, void* owner, int layer);
+char* lexorb_uiFieldValue(char const* id);
+void lexorb_uiSelectText(char const* id);
+void lexorb_uiCopyText(char const* text, void* owner, int request);
 }
 
 namespace lexorb::web {
@@ -87,6 +90,34 @@ void WebUiSurface::onPress(std::string_view layerId, PressHandler handler)
     m_handlers[layer->second] = std::move(handler);
 }
 
+std::string WebUiSurface::fieldValue(std::string_view id) const
+{
+    char* text = lexorb_uiFieldValue(c(id).c_str());
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+void WebUiSurface::selectText(std::string_view id) { lexorb_uiSelectText(c(id).c_str()); }
+
+void WebUiSurface::copyText(std::string const& text, std::function<void(bool copied)> done)
+{
+    int request = m_nextCopy++;
+    m_copies.emplace(request, std::move(done));
+    lexorb_uiCopyText(text.c_str(), this, request);
+}
+
+void WebUiSurface::copied(int request, bool ok)
+{
+    auto found = m_copies.find(request);
+    if (found == m_copies.end())
+        return;
+    auto done = std::move(found->second);
+    m_copies.erase(found);
+    if (done)
+        done(ok);
+}
+
 void WebUiSurface::pressed(int layer, UiPress const& press)
 {
     auto handler = m_handlers.find(layer);
@@ -105,6 +136,12 @@ EMSCRIPTEN_KEEPALIVE void lexorb_uiPressed(void* owner, int layer, char const* a
         return;
     static_cast<lexorb::web::WebUiSurface*>(owner)->pressed(layer, lexorb::UiPress {
         action ? action : "", argument ? argument : "", disabled != 0, clickCount });
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_uiCopied(void* owner, int request, int ok)
+{
+    if (owner)
+        static_cast<lexorb::web::WebUiSurface*>(owner)->copied(request, ok != 0);
 }
 
 }

@@ -111,6 +111,18 @@ mergeInto(LibraryManager.library, {
   },
   lexorb_cancelFrame: function (handle) { cancelAnimationFrame(handle); },
   lexorb_random: function () { return Math.random(); },
+  // Key bytes from the browser's cryptographic source; 0 when there is none (never a weaker one).
+  lexorb_secureRandom: function (pointer, length) {
+    try {
+      if (!globalThis.crypto || typeof crypto.getRandomValues !== 'function') return 0;
+      var bytes = new Uint8Array(length);
+      crypto.getRandomValues(bytes);
+      HEAPU8.set(bytes, pointer);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
 
   lexorb_pageHidden: function () { return document.visibilityState === 'hidden' ? 1 : 0; },
   lexorb_prefersReducedMotion: function () {

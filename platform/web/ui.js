@@ -4,6 +4,7 @@
 //
 // [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses with the click count     [X] locale number grouping
+// [X] text fields: value, Enter as a press, keys kept from the game  [X] selection, clipboard
 
 mergeInto(LibraryManager.library, {
   $lexorbUi: {
@@ -167,10 +168,28 @@ mergeInto(LibraryManager.library, {
 
   // One click listener on the layer; the game hears the nearest element with an action at or above
   // the pressed point. `owner` is handed back untouched, so the game finds its own handler.
-  lexorb_uiListen__deps: ['$lexorbUi', 'malloc', 'free'],
+  lexorb_uiListen__deps: ['$lexorbUi', 'malloc', 'free', '$stringToNewUTF8'],
   lexorb_uiListen: function (idPointer, owner, layer) {
     var element = lexorbUi.byId(idPointer);
     if (!element) return;
+    // Keys typed into a field are the field's: the game's own key handling (on the window) never
+    // hears them. Enter in a field with data-enter presses that action.
+    element.addEventListener('keydown', function (event) {
+      var field = event.target;
+      if (!(field instanceof HTMLInputElement || field instanceof HTMLTextAreaElement)) return;
+      event.stopPropagation();
+      var enter = field.getAttribute('data-enter');
+      if (event.key !== 'Enter' || !enter || event.isComposing) return;
+      event.preventDefault();
+      var action = stringToNewUTF8(enter);
+      var argument = stringToNewUTF8('');
+      try {
+        _lexorb_uiPressed(owner, layer, action, argument, 0, 0);
+      } finally {
+        _free(action);
+        _free(argument);
+      }
+    });
     element.addEventListener('click', function (event) {
       var target = event.target instanceof Element ? event.target.closest('[data-action]') : null;
       if (!target || !element.contains(target)) return;
@@ -198,5 +217,42 @@ mergeInto(LibraryManager.library, {
       }
       if (timings) timings.push({ action: target.getAttribute('data-action'), ms: performance.now() - started });
     });
+  },
+
+  // The text of a field as a fresh C string the caller frees; empty when there is none.
+  lexorb_uiFieldValue__deps: ['$lexorbUi', '$stringToNewUTF8'],
+  lexorb_uiFieldValue: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    var value = element && typeof element.value === 'string' ? element.value : '';
+    return stringToNewUTF8(value);
+  },
+
+  lexorb_uiSelectText__deps: ['$lexorbUi'],
+  lexorb_uiSelectText: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (!element) return;
+    try {
+      var range = document.createRange();
+      range.selectNodeContents(element);
+      var selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+    } catch (e) { /* nothing to select with: the key stays on screen to copy by hand */ }
+  },
+
+  // The clipboard answers later, or refuses (no permission, no secure context, no API): either way
+  // the game hears once, on a later turn, never inside this call.
+  lexorb_uiCopyText: function (textPointer, owner, request) {
+    var text = UTF8ToString(textPointer);
+    var finish = function (ok) { _lexorb_uiCopied(owner, request, ok ? 1 : 0); };
+    try {
+      if (!navigator.clipboard || typeof navigator.clipboard.writeText !== 'function') {
+        setTimeout(function () { finish(false); }, 0);
+        return;
+      }
+      navigator.clipboard.writeText(text).then(function () { finish(true); }, function () { finish(false); });
+    } catch (e) {
+      setTimeout(function () { finish(false); }, 0);
+    }
   },
 });

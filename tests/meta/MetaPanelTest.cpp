@@ -440,7 +440,7 @@ TEST(ShopPage, LooksTabShowsShopSupporterAndOwnedLooksPerSlot)
     rig.withRecord(recordWith(R"("inv":["spring-scene"],"gems":5000)")).start();
     rig.panel->open(PanelPage::Shop);
     EXPECT_EQ(rig.title(), "Shop");
-    EXPECT_EQ(rig.texts("meta-choice"), (std::vector<std::string> { "Looks", "Seasons", "Effects" }));
+    EXPECT_EQ(rig.texts("meta-choice"), (std::vector<std::string> { "Looks", "Seasons", "Effects", "My key" }));
     EXPECT_TRUE(rig.surface.withAction("tab", "looks")->hasClass("chosen"));
     EXPECT_EQ(rig.texts("meta-heading"), (std::vector<std::string> { "Scenery", "Letter colors" }));
     EXPECT_EQ(rig.texts("meta-card-name").size(), 5u + 5u + 1u);   // four themes and the supporter look each, plus the owned one
@@ -520,7 +520,7 @@ TEST(PanelActions, IdsThatNameNothingChangeNothing)
     std::string const before = metaRecordText(rig.record());
     for (UiPress const& press : { UiPress { "buy", "no-such-item" }, UiPress { "equip", "no-such-item" }, UiPress { "equip", "aurora-scene" },
                                   UiPress { "unequip", "hat" }, UiPress { "fx", "sparkles" }, UiPress { "claim", "99:f" },
-                                  UiPress { "claim", "x:p" }, UiPress { "claim", "0" }, UiPress { "tab", "key" }, UiPress { "makekey", "" },
+                                  UiPress { "claim", "x:p" }, UiPress { "claim", "0" }, UiPress { "tab", "keys" },
                                   UiPress { "buy", "supporter-scene", true, 1 } }) {
         rig.panel->onClick(press);
         EXPECT_EQ(metaRecordText(rig.record()), before) << press.action << " " << press.argument;

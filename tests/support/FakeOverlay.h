@@ -36,6 +36,7 @@ public:
     bool prefersReducedMotion() const override { return reducedMotion; }
     void onResize(std::function<void()> listener) override { m_resize.push_back(std::move(listener)); }
     void onVisible(std::function<void()> listener) override { m_visible.push_back(std::move(listener)); }
+    void onHidden(std::function<void()> listener) override { m_hidden.push_back(std::move(listener)); }
 
     void resized()
     {
@@ -50,12 +51,21 @@ public:
             listener();
     }
 
+    // The page is hidden.
+    void hide()
+    {
+        hidden = true;
+        for (auto& listener : m_hidden)
+            listener();
+    }
+
     bool hidden { false };
     bool reducedMotion { false };
 
 private:
     std::vector<std::function<void()>> m_resize;
     std::vector<std::function<void()>> m_visible;
+    std::vector<std::function<void()>> m_hidden;
 };
 
 }

@@ -121,6 +121,39 @@ public:
         return (value < 0 ? "-" : "") + digits;
     }
     void onPress(std::string_view layerId, PressHandler handler) override { m_handlers[std::string(layerId)] = std::move(handler); }
+    std::string fieldValue(std::string_view id) const override
+    {
+        auto found = fields.find(std::string(id));
+        return found == fields.end() ? std::string {} : found->second;
+    }
+    void selectText(std::string_view id) override { log("selectText", id); }
+    void copyText(std::string const& text, std::function<void(bool copied)> done) override
+    {
+        log("copyText", text);
+        copies.push_back({ text, std::move(done) });
+    }
+
+    // Types into the field `id` (which must be on the page), replacing its text.
+    void type(std::string_view id, std::string text)
+    {
+        EXPECT_NE(byId(id), nullptr) << "no field #" << id;
+        fields[std::string(id)] = std::move(text);
+    }
+    // Enter in the field `id`: the press of its data-enter action, as the page sends it.
+    bool pressEnter(std::string_view id)
+    {
+        Node* field = byId(id);
+        if (!field || !field->attribute("data-enter"))
+            return false;
+        for (Node* at = field; at; at = at->parent) {
+            auto handler = m_handlers.find(at->id());
+            if (!at->id().empty() && handler != m_handlers.end()) {
+                handler->second(UiPress { *field->attribute("data-enter"), "", false, 0 });
+                return true;
+            }
+        }
+        return false;
+    }
 
     Node& root() { return m_root; }
     Node* byId(std::string_view id)
@@ -189,6 +222,9 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, Rect> rects;
     std::set<std::string> trapped;   // elements whose focus trap is on
+    std::map<std::string, std::string> fields;   // what was typed into each text field
+    // Clipboard requests not yet answered: the text and the callback the test runs.
+    std::vector<std::pair<std::string, std::function<void(bool)>>> copies;
 
 private:
     void log(std::string_view what, std::string_view id, std::string_view detail = {})

@@ -1,0 +1,241 @@
+#include "meta/sync/SyncRecord.h"
+
+#include "game/core/DayKey.h"
+#include "meta/json/JsonWriter.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace lexorb {
+
+namespace {
+
+void writeSeasons(JsonWriter& out, MetaRecord const& record)
+{
+    out.open('{');
+    for (auto const& [key, progress] : record.seasons) {
+        out.key(key).open('{');
+        out.key("pts").number(progress.pts);
+        out.key("free").tiers(progress.free);
+        out.key("prem").tiers(progress.prem);
+        out.close('}');
+    }
+    out.close('}');
+}
+
+// A season key as the server keeps them: a season id of 2 to 24 characters of a-z, 0-9 and "-",
+// then "-" and a four-digit year.
+bool isSeasonKey(std::string_view key)
+{
+    if (key.size() < 7 || key.size() > 29 || key[key.size() - 5] != '-')
+        return false;
+    auto idChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string_view id = key.substr(0, key.size() - 5);
+    std::string_view year = key.substr(key.size() - 4);
+    return std::all_of(id.begin(), id.end(), idChar) && std::all_of(year.begin(), year.end(), digit);
+}
+
+// Compared as text, so only the exact form counts: four-digit year, two-digit month and day.
+bool isExactDayKey(std::string_view text)
+{
+    auto date = splitDayKey(text);
+    return text.size() == 10 && date && formatDayKey(*date) == text;
+}
+
+using JsonValue = rapidjson::Value;
+
+std::optional<std::int64_t> wholeNumberOf(JsonValue const& value)
+{
+    if (value.IsInt64())
+        return wholeNumber(value.GetInt64());
+    if (value.IsUint64())
+        return wholeNumber(value.GetUint64());
+    if (value.IsDouble())
+        return wholeNumber(value.GetDouble());
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> numberIn(JsonValue const& value, std::int64_t low, std::int64_t high)
+{
+    auto number = wholeNumberOf(value);
+    if (!number)
+        return std::nullopt;
+    return std::clamp(*number, low, high);
+}
+
+JsonValue const* member(JsonValue const& object, char const* name)
+{
+    auto found = object.FindMember(name);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::vector<int> tiersOf(JsonValue const& entry, char const* column)
+{
+    std::vector<int> tiers;
+    JsonValue const* list = member(entry, column);
+    if (!list || !list->IsArray())
+        return tiers;
+    for (auto const& value : list->GetArray()) {
+        auto tier = wholeNumberOf(value);
+        if (tier && *tier >= 0 && *tier <= SyncBounds::maxTierIndex)
+            tiers.push_back(static_cast<int>(*tier));
+        if (tiers.size() > SyncBounds::maxTierIndex)
+            break;
+    }
+    return tiers;
+}
+
+void appendMissing(std::vector<int>& into, std::vector<int> const& from)
+{
+    for (int tier : from)
+        if (std::find(into.begin(), into.end(), tier) == into.end())
+            into.push_back(tier);
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+}
+
+SyncNumbers syncNumbers(MetaRecord const& record, bool join)
+{
+    bool wholeBalance = join || !record.synced;
+    std::int64_t delta = std::clamp(wholeBalance ? record.gems : record.pend, -SyncBounds::maxDelta, SyncBounds::maxDelta);
+    return { .delta = delta, .seq = join ? 1 : record.seq + 1 };
+}
+
+std::string syncRequestText(SyncRequest const& request, std::string const& player, std::string const& device)
+{
+    static MetaRecord const empty;
+    MetaRecord const& state = request.state ? *request.state : empty;
+    JsonWriter out;
+    out.text.reserve(1024 + 32 * state.inv.size() + 96 * state.seasons.size());
+    out.open('{');
+    out.key("game").string(request.game);
+    out.key("delta").number(request.numbers.delta);
+    out.key("seq").number(request.numbers.seq);
+    out.key("inv").open('[');
+    for (std::string const& id : state.inv)
+        out.item().string(id);
+    out.close(']');
+    out.key("seasons");
+    writeSeasons(out, state);
+    out.key("daily").open('{');
+    out.key("last").string(state.daily.last);
+    out.key("step").number(state.daily.step);
+    out.key("total").number(state.daily.total);
+    out.close('}');
+    out.key("join").boolean(!request.joinPlayer.empty());
+    out.key("player").string(player);
+    out.key("device").string(device);
+    out.close('}');
+    return std::move(out.text);
+}
+
+std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
+{
+    // The answer comes at every exchange and holds the whole account: a DOM without a tree of
+    // allocations per value. Iterative, so no nesting can exhaust the stack.
+    // Encoding is not validated: only ids of the catalogue, season keys and day keys are kept, all plain ASCII.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    rapidjson::Document json;
+    json.Parse<flags>(body.data(), body.size());
+    if (json.HasParseError() || !json.IsObject())
+        return std::nullopt;
+    JsonValue const* gems = member(json, "gems");
+    auto balance = gems ? wholeNumberOf(*gems) : std::nullopt;
+    if (!balance)
+        return std::nullopt;
+
+    SyncAnswer answer;
+    answer.gems = std::clamp<std::int64_t>(*balance, 0, SyncBounds::maxGems);
+    if (JsonValue const* inv = member(json, "inv"); inv && inv->IsArray()) {
+        for (auto const& id : inv->GetArray())
+            if (id.IsString())
+                answer.inv.emplace_back(id.GetString(), id.GetStringLength());
+    }
+    if (JsonValue const* seasons = member(json, "seasons"); seasons && seasons->IsObject()) {
+        for (auto const& [name, entry] : seasons->GetObject()) {
+            if (answer.seasons.size() >= SyncBounds::maxSeasons)
+                break;
+            std::string_view key(name.GetString(), name.GetStringLength());
+            if (!isSeasonKey(key) || !entry.IsObject())
+                continue;
+            SeasonProgress progress;
+            if (JsonValue const* pts = member(entry, "pts"))
+                progress.pts = numberIn(*pts, 0, SyncBounds::maxCount).value_or(0);
+            progress.free = tiersOf(entry, "free");
+            progress.prem = tiersOf(entry, "prem");
+            answer.seasons.emplace_back(std::string(key), std::move(progress));
+        }
+    }
+    if (JsonValue const* daily = member(json, "daily"); daily && daily->IsObject()) {
+        JsonValue const* last = member(*daily, "last");
+        if (last && last->IsString() && isExactDayKey(std::string_view(last->GetString(), last->GetStringLength()))) {
+            DailyState calendar;
+            calendar.last.assign(last->GetString(), last->GetStringLength());
+            if (JsonValue const* step = member(*daily, "step"))
+                calendar.step = static_cast<int>(numberIn(*step, 0, SyncBounds::maxDailyStep).value_or(0));
+            if (JsonValue const* total = member(*daily, "total"))
+                calendar.total = numberIn(*total, 0, SyncBounds::maxCount).value_or(0);
+            answer.daily = std::move(calendar);
+        }
+    }
+    return answer;
+}
+
+void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers sent, std::function<bool(std::string_view)> const& knownItem)
+{
+    // What remains of `pend` is what changed while the request was under way.
+    record.pend = saturatingAdd(record.pend, -sent.delta);
+    record.gems = std::clamp<std::int64_t>(saturatingAdd(answer.gems, record.pend), 0, SyncBounds::maxGems);
+    record.synced = true;
+    record.seq = sent.seq;
+
+    // A whole account answers with every item the record owns: a set, not a search per item.
+    std::unordered_set<std::string_view> owned(record.inv.begin(), record.inv.end());
+    std::vector<std::string> gained;
+    for (std::string const& id : answer.inv)
+        if (!owned.contains(id) && knownItem && knownItem(id) && owned.insert(id).second)
+            gained.push_back(id);
+    // Appended after the search: the set holds views into `inv`, which appending may move.
+    record.inv.insert(record.inv.end(), gained.begin(), gained.end());
+
+    for (auto const& [key, theirs] : answer.seasons) {
+        SeasonProgress* mine = record.progress(key);
+        if (!mine) {
+            if (record.seasons.size() >= SyncBounds::maxSeasons)
+                continue;
+            record.seasons.emplace_back(key, SeasonProgress {});
+            mine = &record.seasons.back().second;
+        }
+        mine->pts = std::max(mine->pts, theirs.pts);
+        appendMissing(mine->free, theirs.free);
+        appendMissing(mine->prem, theirs.prem);
+    }
+
+    if (answer.daily && answer.daily->last > record.daily.last) {
+        record.daily.last = answer.daily->last;
+        record.daily.step = answer.daily->step;
+        record.daily.total = answer.daily->total;
+    }
+}
+
+std::string recordSig(MetaRecord const& record)
+{
+    JsonWriter out;
+    out.text = std::to_string(record.pend) + "|" + std::to_string(record.inv.size()) + "|";
+    writeSeasons(out, record);
+    out.text += "|" + record.daily.last;
+    return std::move(out.text);
+}
+
+}

@@ -1,0 +1,14 @@
+// SystemSecureRandom: the SecureRandom of native builds (tests, benchmarks), over the kernel's
+// getrandom. The page has its own over the browser's crypto.getRandomValues.
+#pragma once
+
+#include "platform/SecureRandom.h"
+
+namespace lexorb {
+
+class SystemSecureRandom final : public SecureRandom {
+public:
+    Result<Ok> fill(std::span<std::uint8_t> bytes) override;
+};
+
+}

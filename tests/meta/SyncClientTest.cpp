@@ -1,0 +1,336 @@
+// The sync exchange over a fake network: what is sent and when nothing is, and how each kind of answer
+// is merged into the record — gems by deltas, items and tiers by union, points by maximum, the
+// calendar by the later day — with every shape of bad answer leaving the record whole.
+#include "meta/sync/SyncClient.h"
+#include "platform/InMemoryKeyValueStore.h"
+#include "tests/support/FakeHttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace lexorb {
+namespace {
+
+class CountingRandom final : public SecureRandom {
+public:
+    Result<Ok> fill(std::span<std::uint8_t> bytes) override
+    {
+        for (auto& byte : bytes)
+            byte = m_next++;
+        return Ok {};
+    }
+
+private:
+    std::uint8_t m_next { 0 };
+};
+
+constexpr char recordKey[] = "tarnel.vm.lexorb";
+constexpr char otherKey[] = "tp_abcdefghjkmnpqrstvwxyz01";
+
+struct SyncRig {
+    InMemoryKeyValueStore kv;
+    CountingRandom random;
+    PlayerIdentity identity { kv, random };
+    testing::FakeHttpClient http;
+    std::unique_ptr<MetaStore> store;
+    std::set<std::string, std::less<>> catalogue { "winter-scene", "spring-letters", "fx-snow" };
+    int mergedCalls { 0 };
+    std::vector<SyncResult> results;
+    SyncClient client { identity, http, "https://games.example", "lexorb",
+        SyncHost {
+            .store = [this] { return store.get(); },
+            .knownItem = [this](std::string_view id) { return catalogue.contains(id); },
+            .merged = [this] { ++mergedCalls; },
+        } };
+
+    explicit SyncRig(std::string const& stored = "")
+    {
+        if (!stored.empty())
+            (void)kv.write(recordKey, stored);
+        store = std::make_unique<MetaStore>(kv, "lexorb", nullptr);
+    }
+    MetaRecord const& record() const { return store->record(); }
+    void sync(SyncOptions options = {})
+    {
+        client.sync(std::move(options), [this](SyncResult result) { results.push_back(result); });
+    }
+    OrderedJson sent(std::size_t index = 0) const { return *parseJsonText(http.requests.at(index).body); }
+    void answer(std::string const& body, std::size_t index = 0) { http.answer(index, 200, body); }
+};
+
+TEST(SyncClient, NothingIsSentWithTheKeyOffWithoutAStoreOrDuringAnExchange)
+{
+    SyncRig rig;
+    rig.sync();
+    EXPECT_TRUE(rig.http.requests.empty());
+    EXPECT_FALSE(rig.kv.read("tarnel.player").value().has_value());   // not even an id is made
+
+    rig.identity.setKeyOn();
+    auto store = std::move(rig.store);
+    rig.sync();
+    EXPECT_TRUE(rig.http.requests.empty());
+    rig.store = std::move(store);
+
+    rig.sync();
+    rig.sync();   // the first one is still under way
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    ASSERT_EQ(rig.http.requests.size(), 1u);
+    EXPECT_EQ(rig.results, (std::vector { SyncResult::Offline, SyncResult::Offline, SyncResult::Offline, SyncResult::Offline }));
+    EXPECT_TRUE(rig.client.syncing());
+}
+
+TEST(SyncClient, FirstExchangeSendsTheWholeBalanceAndSettlesPend)
+{
+    SyncRig rig(R"({"v":1,"gems":70,"pend":70,"inv":["winter-scene"],"daily":{"last":"2026-12-01","step":2,"total":9}})");
+    rig.identity.setKeyOn();
+    rig.sync({ .join = {}, .keepalive = KeepAlive::Yes });
+    ASSERT_EQ(rig.http.requests.size(), 1u);
+    auto const& request = rig.http.requests[0];
+    EXPECT_EQ(request.url, "https://games.example/api/sync");
+    EXPECT_EQ(request.options.contentType, "application/json");
+    EXPECT_EQ(request.options.keepAlive, KeepAlive::Yes);
+    OrderedJson sent = rig.sent();
+    EXPECT_EQ(sent["game"], "lexorb");
+    EXPECT_EQ(sent["delta"], 70);
+    EXPECT_EQ(sent["seq"], 1);
+    EXPECT_EQ(sent["join"], false);
+    EXPECT_EQ(sent["player"], rig.identity.playerId());
+    EXPECT_EQ(sent["device"], rig.identity.deviceId());
+    EXPECT_EQ(sent["inv"], OrderedJson::array({ "winter-scene" }));
+    EXPECT_EQ(sent["daily"], (OrderedJson { { "last", "2026-12-01" }, { "step", 2 }, { "total", 9 } }));
+
+    rig.answer(R"({"gems":120,"inv":["winter-scene"]})");
+    EXPECT_EQ(rig.results, std::vector { SyncResult::Ok });
+    EXPECT_EQ(rig.record().pend, 0);
+    EXPECT_EQ(rig.record().gems, 120);
+    EXPECT_TRUE(rig.record().synced);
+    EXPECT_EQ(rig.record().seq, 1);
+    EXPECT_EQ(rig.mergedCalls, 1);
+    EXPECT_FALSE(rig.client.dirty());
+    EXPECT_EQ(rig.client.lastSig(), rig.client.sig());
+    // Saved: a restart reads the merged record.
+    EXPECT_EQ(metaRecordFromText(*rig.kv.read(recordKey).value()).gems, 120);
+}
+
+TEST(SyncClient, AJoinSendsTheBalanceAndCarriesPendOver)
+{
+    SyncRig rig(R"({"v":1,"gems":100,"pend":10,"synced":true,"seq":7})");
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    OrderedJson sent = rig.sent();
+    EXPECT_EQ(sent["delta"], 100);
+    EXPECT_EQ(sent["seq"], 1);
+    EXPECT_EQ(sent["join"], true);
+    EXPECT_EQ(sent["player"], otherKey);
+    rig.answer(R"({"gems":500})");
+    EXPECT_EQ(rig.record().pend, -90);
+    EXPECT_EQ(rig.record().gems, 410);
+    EXPECT_EQ(rig.record().seq, 1);
+    EXPECT_TRUE(rig.identity.keyOn());
+    EXPECT_EQ(rig.identity.playerId(), otherKey);
+
+    rig.sync();
+    EXPECT_EQ(rig.sent(1)["delta"], -90);
+    EXPECT_EQ(rig.sent(1)["seq"], 2);
+    EXPECT_EQ(rig.sent(1)["player"], otherKey);
+    rig.answer(R"({"gems":20})", 1);   // the account was spent elsewhere: never below 0
+    EXPECT_EQ(rig.record().pend, 0);
+    EXPECT_EQ(rig.record().gems, 20);
+
+    SyncRig poor(R"({"v":1,"gems":100,"pend":10,"synced":true,"seq":7})");
+    poor.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    poor.answer(R"({"gems":50})");
+    EXPECT_EQ(poor.record().gems, 0);
+    EXPECT_EQ(poor.record().pend, -90);
+}
+
+TEST(SyncClient, MergeTable)
+{
+    std::string const local = R"({"v":1,"gems":5,"pend":0,"synced":true,"seq":3,"inv":["winter-scene"],)"
+                              R"("daily":{"last":"2026-12-05","step":3,"total":10},)"
+                              R"("seasons":{"winter-2026":{"pts":40,"free":[0,1],"prem":[]}}})";
+    struct Case {
+        char const* name;
+        std::string answer;
+        std::function<void(MetaRecord const&)> check;
+    } const cases[] = {
+        { "unknown and owned items change nothing; known ones are appended once",
+            R"({"gems":5,"inv":["mystery-hat","winter-scene","fx-snow","fx-snow",7,null]})",
+            [](MetaRecord const& r) { EXPECT_EQ(r.inv, (std::vector<std::string> { "winter-scene", "fx-snow" })); } },
+        { "points by maximum, tiers by union in order",
+            R"({"gems":5,"seasons":{"winter-2026":{"pts":25,"free":[1,2],"prem":[3]}}})",
+            [](MetaRecord const& r) {
+                auto const* p = r.progress("winter-2026");
+                ASSERT_TRUE(p);
+                EXPECT_EQ(p->pts, 40);
+                EXPECT_EQ(p->free, (std::vector { 0, 1, 2 }));
+                EXPECT_EQ(p->prem, (std::vector { 3 }));
+            } },
+        { "a season missing locally is created; absent fields count as nothing",
+            R"({"gems":5,"seasons":{"spring-2027":{"pts":60},"holiday-2026":{}}})",
+            [](MetaRecord const& r) {
+                ASSERT_TRUE(r.progress("spring-2027"));
+                EXPECT_EQ(r.progress("spring-2027")->pts, 60);
+                ASSERT_TRUE(r.progress("holiday-2026"));
+                EXPECT_EQ(r.progress("holiday-2026")->pts, 0);
+            } },
+        { "an earlier calendar is ignored even with a larger total",
+            R"({"gems":5,"daily":{"last":"2026-12-04","step":6,"total":99}})",
+            [](MetaRecord const& r) { EXPECT_EQ(r.daily, (DailyState { "2026-12-05", 3, 10, {} })); } },
+        { "a later calendar replaces the local one; absent numbers are 0",
+            R"({"gems":5,"daily":{"last":"2026-12-09"}})",
+            [](MetaRecord const& r) { EXPECT_EQ(r.daily, (DailyState { "2026-12-09", 0, 0, {} })); } },
+        { "no lists, no seasons, no calendar: only the balance changes",
+            R"({"gems":77})",
+            [](MetaRecord const& r) {
+                EXPECT_EQ(r.gems, 77);
+                EXPECT_EQ(r.inv.size(), 1u);
+                EXPECT_EQ(r.progress("winter-2026")->pts, 40);
+            } },
+        { "wrong types are left out as if absent, nothing goes negative",
+            R"({"gems":-40,"inv":{"a":1},"seasons":{"winter-2026":{"pts":-5,"free":[-1,100,"2",1.5,3]},)"
+            R"("BAD KEY":{"pts":9},"spring-2027":[1]},"daily":{"last":"zzzz-99-99","step":3}})",
+            [](MetaRecord const& r) {
+                EXPECT_EQ(r.gems, 0);
+                EXPECT_EQ(r.inv.size(), 1u);
+                EXPECT_EQ(r.progress("winter-2026")->pts, 40);
+                EXPECT_EQ(r.progress("winter-2026")->free, (std::vector { 0, 1, 3 }));
+                EXPECT_FALSE(r.progress("BAD KEY"));
+                EXPECT_FALSE(r.progress("spring-2027"));
+                EXPECT_EQ(r.daily.last, "2026-12-05");
+            } },
+        { "huge numbers are held to the bounds the server keeps",
+            R"({"gems":9007199254740991,"seasons":{"winter-2026":{"pts":9007199254740991}},)"
+            R"("daily":{"last":"2027-01-01","step":600,"total":9007199254740991}})",
+            [](MetaRecord const& r) {
+                EXPECT_EQ(r.gems, 9007199254740991);
+                EXPECT_EQ(r.progress("winter-2026")->pts, 1'000'000'000);
+                EXPECT_EQ(r.daily.step, 6);
+                EXPECT_EQ(r.daily.total, 1'000'000'000);
+            } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncRig rig(local);
+        rig.identity.setKeyOn();
+        rig.sync();
+        rig.answer(c.answer);
+        ASSERT_EQ(rig.results, std::vector { SyncResult::Ok });
+        EXPECT_EQ(rig.record().seq, 4);
+        c.check(rig.record());
+        EXPECT_EQ(metaRecordFromText(*rig.kv.read(recordKey).value()), rig.record());
+    }
+}
+
+TEST(SyncClient, ADeltaBeyondOneRequestGoesInParts)
+{
+    SyncRig rig(R"({"v":1,"gems":1500000000,"pend":1500000000,"synced":true,"seq":1})");
+    rig.identity.setKeyOn();
+    rig.sync();
+    EXPECT_EQ(rig.sent()["delta"], 1'000'000'000);
+    rig.answer(R"({"gems":1000000000})");
+    EXPECT_EQ(rig.record().pend, 500'000'000);
+    EXPECT_EQ(rig.record().gems, 1'500'000'000);
+    rig.sync();
+    EXPECT_EQ(rig.sent(1)["delta"], 500'000'000);
+}
+
+TEST(SyncClient, ThousandsOfSeasonsStopAtTheServersLimit)
+{
+    std::string seasons;
+    for (int i = 0; i < 3000; ++i)
+        seasons += (i ? "," : "") + std::string("\"s") + std::to_string(i) + "-2026\":{\"pts\":1}";
+    SyncRig rig;
+    rig.identity.setKeyOn();
+    rig.sync();
+    rig.answer(R"({"gems":1,"seasons":{)" + seasons + "}}");
+    EXPECT_EQ(rig.record().seasons.size(), SyncBounds::maxSeasons);
+}
+
+TEST(SyncClient, FailuresLeaveTheRecordAndRepeatTheNumber)
+{
+    struct Case {
+        char const* name;
+        int status;   // 0: the network fails
+        std::string body;
+        SyncResult result;
+    } const cases[] = {
+        { "network failure", 0, "", SyncResult::Offline },
+        { "server error", 503, R"({"gems":1})", SyncResult::Offline },
+        { "bad request", 400, "", SyncResult::Offline },
+        { "no such player", 404, "", SyncResult::Unknown },
+        { "not JSON", 200, "<html>", SyncResult::Offline },
+        { "not an object", 200, "[1,2]", SyncResult::Offline },
+        { "gems as text", 200, R"({"gems":"120"})", SyncResult::Offline },
+        { "gems missing", 200, R"({"inv":["fx-snow"]})", SyncResult::Offline },
+        { "gems beyond 2^53", 200, R"({"gems":1e300})", SyncResult::Offline },
+        { "gems with a fraction", 200, R"({"gems":1.5})", SyncResult::Offline },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const stored = R"({"v":1,"gems":30,"pend":12,"synced":true,"seq":4})";
+        SyncRig rig(stored);
+        rig.identity.setKeyOn();
+        MetaRecord before = rig.record();
+        rig.sync();
+        if (c.status == 0)
+            rig.http.fail(0);
+        else
+            rig.http.answer(0, c.status, c.body);
+        EXPECT_EQ(rig.results, std::vector { c.result });
+        EXPECT_EQ(rig.record(), before);
+        EXPECT_EQ(rig.mergedCalls, 0);
+        EXPECT_TRUE(rig.client.dirty());
+        // The retry sends the same number and delta, so the server counts the gems once.
+        rig.sync();
+        ASSERT_EQ(rig.http.requests.size(), 2u);
+        EXPECT_EQ(rig.sent(1)["seq"], 5);
+        EXPECT_EQ(rig.sent(1)["delta"], 12);
+        rig.answer(R"({"gems":42})", 1);
+        EXPECT_EQ(rig.record().gems, 42);
+        EXPECT_EQ(rig.record().pend, 0);
+    }
+}
+
+TEST(SyncClient, ChangesMadeDuringAnExchangeSurviveIt)
+{
+    SyncRig rig(R"({"v":1,"gems":30,"pend":10,"synced":true,"seq":2,"inv":[]})");
+    rig.identity.setKeyOn();
+    rig.sync();
+    rig.store->give(Reward::gems(5));
+    EXPECT_TRUE(rig.store->spend(2));
+    rig.store->give(Reward::ofItem("spring-letters"));
+    rig.store->addPoints("winter-2026", 8);
+    rig.answer(R"({"gems":100,"inv":["fx-snow"],"seasons":{"winter-2026":{"pts":3}}})");
+    EXPECT_EQ(rig.record().pend, 3);
+    EXPECT_EQ(rig.record().gems, 103);
+    EXPECT_EQ(rig.record().inv, (std::vector<std::string> { "spring-letters", "fx-snow" }));
+    EXPECT_EQ(rig.record().progress("winter-2026")->pts, 8);
+    EXPECT_FALSE(rig.client.dirty());   // settled for this run; the 3 gems go with the next exchange
+    rig.store->give(Reward::gems(1));
+    EXPECT_TRUE(rig.client.dirty());
+}
+
+TEST(SyncClient, EmptyIdsSendNothing)
+{
+    // A store that refuses everything gives no ids, and a join without a device id sends nothing.
+    SyncRig rig;
+    struct RefusingStore final : KeyValueStore {
+        Result<std::optional<std::string>> read(std::string_view) const override { return Error { "no" }; }
+        Result<Ok> write(std::string_view, std::string_view) override { return Error { "no" }; }
+        Result<Ok> remove(std::string_view) override { return Error { "no" }; }
+        Result<std::vector<std::string>> keys() const override { return Error { "no" }; }
+    } refusing;
+    CountingRandom random;
+    PlayerIdentity broken(refusing, random);
+    SyncClient client(broken, rig.http, "https://games.example", "lexorb",
+        SyncHost { .store = [&] { return rig.store.get(); }, .knownItem = [](std::string_view) { return true; }, .merged = [] { } });
+    std::vector<SyncResult> results;
+    client.sync({ .join = otherKey, .keepalive = KeepAlive::No }, [&](SyncResult r) { results.push_back(r); });
+    EXPECT_TRUE(rig.http.requests.empty());
+    EXPECT_EQ(results, std::vector { SyncResult::Offline });
+    EXPECT_FALSE(client.syncing());
+}
+
+}
+}
