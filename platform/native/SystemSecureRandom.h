@@ -1,5 +1,5 @@
-// SystemSecureRandom: the SecureRandom of native builds (tests, benchmarks), over the kernel's
-// getrandom. The page has its own over the browser's crypto.getRandomValues.
+// SystemSecureRandom: the SecureRandom of tests and benchmarks, over the kernel's getrandom natively
+// and the runtime's crypto under node. The page has its own over the browser's crypto.getRandomValues.
 #pragma once
 
 #include "platform/SecureRandom.h"
