@@ -109,7 +109,9 @@ SyncNumbers syncNumbers(MetaRecord const& record, bool join)
 {
     bool wholeBalance = join || !record.synced;
     std::int64_t delta = std::clamp(wholeBalance ? record.gems : record.pend, -SyncBounds::maxDelta, SyncBounds::maxDelta);
-    return { .delta = delta, .seq = join ? 1 : record.seq + 1 };
+    bool firstExchange = !join && !record.synced;
+    std::int64_t settles = firstExchange ? saturatingAdd(record.pend, -saturatingAdd(record.gems, -delta)) : delta;
+    return { .delta = delta, .seq = join ? 1 : record.seq + 1, .settles = settles };
 }
 
 std::string syncRequestText(SyncRequest const& request, std::string const& player, std::string const& device)
@@ -195,7 +197,7 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
 void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers sent, std::function<bool(std::string_view)> const& knownItem)
 {
     // What remains of `pend` is what changed while the request was under way.
-    record.pend = saturatingAdd(record.pend, -sent.delta);
+    record.pend = saturatingAdd(record.pend, -sent.settles);
     record.gems = std::clamp<std::int64_t>(saturatingAdd(answer.gems, record.pend), 0, SyncBounds::maxGems);
     record.synced = true;
     record.seq = sent.seq;

@@ -29,14 +29,19 @@ struct SyncBounds {
 };
 
 struct SyncNumbers {
-    std::int64_t delta { 0 };   // gem change the account is asked to apply
-    std::int64_t seq { 0 };     // number of this exchange
+    std::int64_t delta { 0 };     // gem change the account is asked to apply
+    std::int64_t seq { 0 };       // number of this exchange
+    std::int64_t settles { 0 };   // how much of `pend` the exchange settles once it succeeds
     bool operator==(SyncNumbers const&) const = default;
 };
 
 // `pend` once the record has been synced and this is not a join; the whole balance otherwise. The
 // number is 1 for a join, else `seq` + 1. A delta beyond what the server takes in one request is sent
 // in part; the merge keeps the rest in `pend` for the next exchange.
+// An exchange settles what it sent, except a record's first: it hands the account the whole balance,
+// which holds all of `pend` (and `pend` is the balance for a record that gained every gem it holds),
+// so it settles `pend` less what of the balance stays unsent. A record whose `pend` fell short of its
+// balance (a damaged or missing `pend`) keeps its gems rather than lose the difference.
 SyncNumbers syncNumbers(MetaRecord const&, bool join);
 
 // What one exchange sends: the game, its numbers, the typed key's id when joining, and the whole local

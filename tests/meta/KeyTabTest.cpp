@@ -283,10 +283,10 @@ TEST(KeyTab, AMergedAnswerReappliesLooksAndRebuildsTheOpenPage)
     rig.panel->open(PanelPage::Season);
     rig.applied.clear();
     rig.time.advance(1200);
-    // The first exchange sends the whole balance of 3: the account's 990 is all there is.
+    // The first exchange sends the whole balance of 3: the account's 990, those 3 included, is all there is.
     rig.http.answer(rig.lastSync(), 200, R"({"gems":990})");
     EXPECT_EQ(rig.applied, std::vector<std::string> { "scene=winter-scene" });
-    EXPECT_NE(rig.surface.textOf(MetaPanel::boxId).find("987"), std::string::npos);
+    EXPECT_NE(rig.surface.textOf(MetaPanel::boxId).find("990"), std::string::npos);
     EXPECT_EQ(rig.panel->page(), PanelPage::Season);
 }
 

@@ -80,6 +80,35 @@ TEST(SyncClient, NothingIsSentWithTheKeyOffWithoutAStoreOrDuringAnExchange)
     EXPECT_TRUE(rig.client.syncing());
 }
 
+// A record whose `pend` fell short of its balance before its first exchange (here it was lost): the
+// whole balance goes to the account and stays on the device; nothing is taken off again.
+TEST(SyncClient, AFirstExchangeKeepsGemsThatPendDidNotCount)
+{
+    struct Case {
+        char const* stored;
+        std::int64_t pendAfter;
+        std::int64_t gemsAfter;
+    } const cases[] = {
+        { R"({"v":1,"gems":1000})", 0, 1000 },
+        { R"({"v":1,"gems":1000,"pend":"lost"})", 0, 1000 },
+        { R"({"v":1,"gems":700,"pend":-300})", 0, 700 },
+    };
+    for (auto const& test : cases) {
+        SyncRig rig(test.stored);
+        rig.identity.setKeyOn();
+        rig.sync({ .join = {}, .keepalive = KeepAlive::No });
+        ASSERT_EQ(rig.http.requests.size(), 1u) << test.stored;
+        EXPECT_EQ(rig.sent()["delta"], rig.record().gems) << test.stored;
+        rig.answer(R"({"gems":)" + std::to_string(rig.record().gems) + "}");
+        EXPECT_EQ(rig.record().pend, test.pendAfter) << test.stored;
+        EXPECT_EQ(rig.record().gems, test.gemsAfter) << test.stored;
+        // The next exchange asks the account for no change.
+        rig.sync({ .join = {}, .keepalive = KeepAlive::No });
+        ASSERT_EQ(rig.http.requests.size(), 2u) << test.stored;
+        EXPECT_EQ(rig.sent(1)["delta"], 0) << test.stored;
+    }
+}
+
 TEST(SyncClient, FirstExchangeSendsTheWholeBalanceAndSettlesPend)
 {
     SyncRig rig(R"({"v":1,"gems":70,"pend":70,"inv":["winter-scene"],"daily":{"last":"2026-12-01","step":2,"total":9}})");
