@@ -5,6 +5,7 @@
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/sync/SyncClient.h"
 #include "platform/InMemoryKeyValueStore.h"
+#include "tests/support/CountingSecureRandom.h"
 #include "tests/support/FakeHttpClient.h"
 
 #include <benchmark/benchmark.h>
@@ -134,19 +135,6 @@ public:
     }
 };
 
-class CountingSecureRandom final : public SecureRandom {
-public:
-    Result<Ok> fill(std::span<std::uint8_t> bytes) override
-    {
-        for (auto& byte : bytes)
-            byte = m_next++;
-        return Ok {};
-    }
-
-private:
-    std::uint8_t m_next { 0 };
-};
-
 // One exchange for an account holding all the catalogue's items and 40 season keys: the request
 // built, the answer (the same state, as the server sends it back) parsed and merged, the record written.
 void syncExchange(benchmark::State& state)
@@ -162,7 +150,7 @@ void syncExchange(benchmark::State& state)
         answer.erase(field);
     answer["gems"] = meta.record().gems;
     http.answer = jsonText(answer);
-    CountingSecureRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity identity(store, random);
     SyncClient client(identity, http, "https://games.example", "lexorb",
         SyncHost {

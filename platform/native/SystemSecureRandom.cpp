@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #ifdef __EMSCRIPTEN__
 #include <unistd.h>
 #else
@@ -26,7 +28,7 @@ Result<Ok> SystemSecureRandom::fill(std::span<std::uint8_t> bytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return Error { "the system's random source failed" };
+            return Error { std::string("the system's random source failed: ") + std::strerror(errno) };
         }
         done += static_cast<std::size_t>(got);
     }

@@ -11,6 +11,7 @@
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingUiSurface.h"
+#include "tests/support/TestHostOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,7 @@ struct KeyRig {
                 return made;
             },
         });
-        layer->init(HostOptions {
-            .game = "lexorb",
-            .title = "lexorb",
-            .version = "0.2.4",
-            .coinName = "coins",
-            .slots = { { "scene", "Scenery", "scenery" }, { "letters", "Letter colors", "letter set" } },
-            .addCoins = {},
-            .apply = [this](std::string const& slot, std::optional<CosmeticItem> const& item) {
-                applied.push_back(slot + "=" + (item ? item->id : "none"));
-            },
-            .onClose = {},
-        });
+        layer->init(testing::testHostOptions(applied));
         return *this;
     }
     // Opens the Shop on the My key tab.

@@ -10,6 +10,7 @@
 #include "tests/support/FakeHttpClient.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingSeasonFx.h"
+#include "tests/support/TestHostOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -63,18 +64,7 @@ struct LayerRig {
             .timers = &time.timers(),
             .bridge = &bridge,
         });
-        layer->init(HostOptions {
-            .game = "lexorb",
-            .title = "lexorb",
-            .version = "0.2.4",
-            .coinName = "coins",
-            .slots = { { "scene", "Scenery", "scenery" }, { "letters", "Letter colors", "letter set" } },
-            .addCoins = [this](int amount) { coins += amount; },
-            .apply = [this](std::string const& slot, std::optional<CosmeticItem> const& item) {
-                applied.push_back(slot + "=" + (item ? item->id : "none"));
-            },
-            .onClose = [] { },
-        });
+        layer->init(testing::testHostOptions(applied, [this](int amount) { coins += amount; }, [] { }));
         return *layer;
     }
     std::string stored(std::string_view key) const

@@ -10,6 +10,7 @@
 #include "tests/support/RecordingElementCanvases.h"
 #include "tests/support/RecordingSeasonFx.h"
 #include "tests/support/RecordingUiSurface.h"
+#include "tests/support/TestHostOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,7 @@ struct PanelRig {
                 return made;
             },
         });
-        layer->init(HostOptions {
-            .game = "lexorb",
-            .title = "lexorb",
-            .version = "0.2.4",
-            .coinName = "coins",
-            .slots = { { "scene", "Scenery", "scenery" }, { "letters", "Letter colors", "letter set" } },
-            .addCoins = [this](int amount) { coins += amount; },
-            .apply = [this](std::string const& slot, std::optional<CosmeticItem> const& item) {
-                applied.push_back(slot + "=" + (item ? item->id : "none"));
-            },
-            .onClose = [this] { ++closed; },
-        });
+        layer->init(testing::testHostOptions(applied, [this](int amount) { coins += amount; }, [this] { ++closed; }));
         return *this;
     }
     // A stored record laid under the layer before it starts.

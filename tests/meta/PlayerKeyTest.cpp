@@ -4,6 +4,7 @@
 #include "meta/sync/PlayerKey.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "platform/native/SystemSecureRandom.h"
+#include "tests/support/CountingSecureRandom.h"
 #include "tests/support/FailingKeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,6 @@
 
 namespace lexorb {
 namespace {
-
-// Hands out the bytes 0, 1, 2, … (or fails), so the ids made from it are known.
-class CountingRandom final : public SecureRandom {
-public:
-    bool broken { false };
-    int calls { 0 };
-    Result<Ok> fill(std::span<std::uint8_t> bytes) override
-    {
-        ++calls;
-        if (broken)
-            return Error { "no entropy" };
-        for (auto& byte : bytes)
-            byte = m_next++;
-        return Ok {};
-    }
-
-private:
-    std::uint8_t m_next { 0 };
-};
 
 constexpr char generated[] = "tk_0123456789abcdefghjk";
 constexpr char issued[] = "tp_abcdefghijklmnopqrstuvwx";
@@ -89,7 +71,7 @@ TEST(PlayerKey, ShownKeysReadBackAsTheirIds)
 TEST(PlayerIdentity, MakesStoresAndKeepsIds)
 {
     InMemoryKeyValueStore store;
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity identity(store, random);
     std::string player = identity.playerId();
     EXPECT_EQ(player, generated);
@@ -105,7 +87,7 @@ TEST(PlayerIdentity, MakesStoresAndKeepsIds)
 TEST(PlayerIdentity, ReplacesStoredValuesOfTheWrongForm)
 {
     InMemoryKeyValueStore store;
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     (void)store.write(playerStoreKey, "tk_short");
     (void)store.write(deviceStoreKey, "ABCDEFGHIJKL");
     PlayerIdentity identity(store, random);
@@ -118,7 +100,7 @@ TEST(PlayerIdentity, ReplacesStoredValuesOfTheWrongForm)
 TEST(PlayerIdentity, KeyFlagAndAdoption)
 {
     InMemoryKeyValueStore store;
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity identity(store, random);
     EXPECT_FALSE(identity.keyOn());
     (void)store.write(keyOnStoreKey, "true");
@@ -136,7 +118,7 @@ TEST(PlayerIdentity, FailuresGiveEmptyIds)
 {
     InMemoryKeyValueStore inner;
     testing::FailingKeyValueStore store(inner);
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity identity(store, random);
     store.fault = testing::StoreFault::Writes;
     EXPECT_EQ(identity.playerId(), "");   // an id that could not be kept is never handed out

@@ -3,6 +3,7 @@
 // calendar by the later day — with every shape of bad answer leaving the record whole.
 #include "meta/sync/SyncClient.h"
 #include "platform/InMemoryKeyValueStore.h"
+#include "tests/support/CountingSecureRandom.h"
 #include "tests/support/FakeHttpClient.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,12 @@
 namespace lexorb {
 namespace {
 
-class CountingRandom final : public SecureRandom {
-public:
-    Result<Ok> fill(std::span<std::uint8_t> bytes) override
-    {
-        for (auto& byte : bytes)
-            byte = m_next++;
-        return Ok {};
-    }
-
-private:
-    std::uint8_t m_next { 0 };
-};
-
 constexpr char recordKey[] = "tarnel.vm.lexorb";
 constexpr char otherKey[] = "tp_abcdefghjkmnpqrstvwxyz01";
 
 struct SyncRig {
     InMemoryKeyValueStore kv;
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity identity { kv, random };
     testing::FakeHttpClient http;
     std::unique_ptr<MetaStore> store;
@@ -350,7 +338,7 @@ TEST(SyncClient, EmptyIdsSendNothing)
         Result<Ok> remove(std::string_view) override { return Error { "no" }; }
         Result<std::vector<std::string>> keys() const override { return Error { "no" }; }
     } refusing;
-    CountingRandom random;
+    testing::CountingSecureRandom random;
     PlayerIdentity broken(refusing, random);
     SyncClient client(broken, rig.http, "https://games.example", "lexorb",
         SyncHost { .store = [&] { return rig.store.get(); }, .knownItem = [](std::string_view) { return true; }, .merged = [] { } });
