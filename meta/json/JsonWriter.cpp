@@ -7,8 +7,18 @@ namespace lexorb {
 void JsonWriter::string(std::string_view value)
 {
     static constexpr char hex[] = "0123456789abcdef";
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
     text += '"';
-    for (char c : value) {
+    // Whole runs that need no escape go in at once: ids, keys and dates are nothing else.
+    std::size_t at = 0;
+    while (at < value.size()) {
+        std::size_t runEnd = at;
+        while (runEnd < value.size() && plain(value[runEnd]))
+            ++runEnd;
+        text.append(value.data() + at, runEnd - at);   // UTF-8 passes as it is; every text here came through the parser
+        if (runEnd == value.size())
+            break;
+        char c = value[runEnd];
         switch (c) {
         case '"': text += "\\\""; break;
         case '\\': text += "\\\\"; break;
@@ -18,14 +28,11 @@ void JsonWriter::string(std::string_view value)
         case '\r': text += "\\r"; break;
         case '\t': text += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                text += "\\u00";
-                text += hex[(c >> 4) & 0xf];
-                text += hex[c & 0xf];
-            } else {
-                text += c;   // UTF-8 passes as it is; every text here came through the parser
-            }
+            text += "\\u00";
+            text += hex[(c >> 4) & 0xf];
+            text += hex[c & 0xf];
         }
+        at = runEnd + 1;
     }
     text += '"';
 }

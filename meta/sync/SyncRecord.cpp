@@ -78,6 +78,7 @@ std::vector<int> tiersOf(JsonValue const& entry, char const* column)
     JsonValue const* list = member(entry, column);
     if (!list || !list->IsArray())
         return tiers;
+    tiers.reserve(std::min<std::size_t>(list->Size(), SyncBounds::maxTierIndex + 1));
     for (auto const& value : list->GetArray()) {
         auto tier = wholeNumberOf(value);
         if (tier && *tier >= 0 && *tier <= SyncBounds::maxTierIndex)
@@ -148,8 +149,20 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
     // allocations per value. Iterative, so no nesting can exhaust the stack.
     // Encoding is not validated: only ids of the catalogue, season keys and day keys are kept, all plain ASCII.
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
-    rapidjson::Document json;
-    json.Parse<flags>(body.data(), body.size());
+    // An account of every item and 40 seasons fits in the first buffer, so most answers parse with
+    // no allocation for the tree at all; larger ones spill into the heap.
+    char valueBuffer[32 * 1024];
+    char parseBuffer[4 * 1024];
+    rapidjson::MemoryPoolAllocator<> valueAllocator(valueBuffer, sizeof valueBuffer);
+    rapidjson::MemoryPoolAllocator<> parseAllocator(parseBuffer, sizeof parseBuffer);
+    using PooledDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::MemoryPoolAllocator<>>;
+    PooledDocument json(&valueAllocator, sizeof parseBuffer, &parseAllocator);
+    // Parsed in place in a copy: the strings stay where they are in the text instead of being copied out.
+    // In place, a NUL reads as the end of the text, so one inside it must not hide what follows.
+    if (body.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string text(body);
+    json.ParseInsitu<flags>(text.data());
     if (json.HasParseError() || !json.IsObject())
         return std::nullopt;
     JsonValue const* gems = member(json, "gems");
@@ -160,6 +173,7 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
     SyncAnswer answer;
     answer.gems = std::clamp<std::int64_t>(*balance, 0, SyncBounds::maxGems);
     if (JsonValue const* inv = member(json, "inv"); inv && inv->IsArray()) {
+        answer.inv.reserve(inv->Size());
         for (auto const& id : inv->GetArray())
             if (id.IsString())
                 answer.inv.emplace_back(id.GetString(), id.GetStringLength());
@@ -234,7 +248,8 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
 std::string recordSig(MetaRecord const& record)
 {
     JsonWriter out;
-    out.text = std::to_string(record.pend) + "|" + std::to_string(record.inv.size()) + "|";
+    out.text.reserve(64 + 96 * record.seasons.size() + record.daily.last.size());
+    out.text += std::to_string(record.pend) + "|" + std::to_string(record.inv.size()) + "|";
     writeSeasons(out, record);
     out.text += "|" + record.daily.last;
     return std::move(out.text);

@@ -282,6 +282,7 @@ TEST(SyncClient, FailuresLeaveTheRecordAndRepeatTheNumber)
         { "gems missing", 200, R"({"inv":["fx-snow"]})", SyncResult::Offline },
         { "gems beyond 2^53", 200, R"({"gems":1e300})", SyncResult::Offline },
         { "gems with a fraction", 200, R"({"gems":1.5})", SyncResult::Offline },
+        { "a NUL before the rest of the text", 200, std::string(R"({"gems":1})") + '\0' + "<html>", SyncResult::Offline },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
