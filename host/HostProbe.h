@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lexorb {
@@ -35,9 +36,19 @@ public:
     virtual std::string bridgeKey() const = 0;
 };
 
+// A test build's replacements for what the program is built with, so that an update can be tried
+// against a test server with a test key. The shipped program has no probe and so none of these.
+struct ProbeSettings {
+    std::optional<std::string> version;           // the version the host runs as
+    std::optional<std::string> updatePublicKey;   // base64 of the minisign public-key text
+    std::string updateCaFile;                     // a PEM file trusted instead of the system's authorities
+    std::string updateConnectTo;                  // "host:port:other-host:other-port", as libcurl's CONNECT_TO
+};
+
 class HostProbe {
 public:
     virtual ~HostProbe() = default;
+    virtual ProbeSettings settings() const { return {}; }
     // The window and its web view exist and the page is requested.
     virtual void windowCreated(ProbeControl&) { }
     // Each finished load of the main frame.

@@ -64,7 +64,7 @@ void UpdateService::attach(UpdateHost host)
 {
     m_host = std::move(host);
     auto agent = UpdateAgent::create({ .updates = m_settings, .runningVersion = m_runningVersion, .platformKeys = platformKeys(),
-        .caFile = m_host.caFile, .stall = std::chrono::seconds(30), .maxReleaseBytes = 512ull * 1024 * 1024 });
+        .caFile = m_host.caFile, .connectTo = m_host.connectTo, .stall = std::chrono::seconds(30), .maxReleaseBytes = 512ull * 1024 * 1024 });
     // initialise() has checked the same settings.
     m_agent = agent ? std::shared_ptr<UpdateAgent>(std::move(agent).value()) : nullptr;
 }

@@ -33,6 +33,7 @@ struct UpdateHost {
     // Starts the verified installer as an update of the installation (it restarts the program).
     InstallerStarter startInstaller;
     std::string caFile;   // certificate authorities to trust instead of the system's: tests only
+    std::string connectTo;   // where connections to the update server go instead: tests only
 };
 
 class UpdateService final : public HostService {

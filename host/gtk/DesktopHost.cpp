@@ -17,7 +17,15 @@ int DesktopHost::run(UrlLauncher& launcher, HostProbe* probe, std::vector<std::s
     umask(077);
     // First of all, so that every thread and helper process inherits it.
     StopSignals::block();
-    auto prepared = HostStartup::prepare(launcher);
+    ProbeSettings const replaced = probe ? probe->settings() : ProbeSettings {};
+    auto prepared = HostStartup::prepare(launcher, [&replaced] {
+        auto config = HostConfig::generated();
+        if (config && replaced.version)
+            config.value().version = *replaced.version;
+        if (config && replaced.updatePublicKey)
+            config.value().updates.publicKey = *replaced.updatePublicKey;
+        return config;
+    });
     if (!prepared) {
         std::cerr << prepared.error().message << std::endl;
         return HostStartup::failureStatus;

@@ -470,7 +470,8 @@ void GtkHostApp::attachUpdateService()
             .startInstaller = [this](Installation const& installation, std::span<std::uint8_t const> release) {
                 return startInstaller(installation, release, static_cast<int>(getpid()), m_arguments);
             },
-            .caFile = {},
+            .caFile = m_probe ? m_probe->settings().updateCaFile : std::string {},
+            .connectTo = m_probe ? m_probe->settings().updateConnectTo : std::string {},
         });
     }
 }

@@ -93,6 +93,10 @@ Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (!limits.caFile.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, limits.caFile.c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> connectTo(
+        limits.connectTo.empty() ? nullptr : curl_slist_append(nullptr, limits.connectTo.c_str()), curl_slist_free_all);
+    if (connectTo)
+        curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
 
     CURLcode code = curl_easy_perform(handle);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)

@@ -20,6 +20,9 @@ struct FetchLimits {
     std::chrono::milliseconds stall { std::chrono::seconds(30) };
     // Trust these certificate authorities (a PEM file) instead of the system's; empty means the system's.
     std::string caFile;
+    // Connections to one host and port go to another instead ("host:port:other-host:other-port"):
+    // tests reach their own server under the configured name. Empty means none.
+    std::string connectTo;
     // Asks the server not to answer from a cache, as a check for updates must see the newest manifest.
     bool noCache { false };
 };

@@ -39,7 +39,7 @@ Result<std::optional<UpdateRecord>> UpdateAgent::check()
         return Error { "the running version \"" + m_settings.runningVersion + "\" is not three dotted numbers" };
     std::string const& endpoint = m_settings.updates.endpoints.front();
     auto text = fetchHttps(endpoint,
-        { .maxBytes = manifestSizeLimit, .stall = m_settings.stall, .caFile = m_settings.caFile, .noCache = true });
+        { .maxBytes = manifestSizeLimit, .stall = m_settings.stall, .caFile = m_settings.caFile, .connectTo = m_settings.connectTo, .noCache = true });
     if (!text)
         return text.error();
     auto manifest = updateManifestFromText(std::string_view(reinterpret_cast<char const*>(text.value().data()), text.value().size()));
@@ -76,7 +76,7 @@ Result<std::vector<std::uint8_t>> UpdateAgent::downloadVerified(int rid, Progres
         pending = found->second;
     }
     auto bytes = fetchHttps(pending.release.url,
-        { .maxBytes = m_settings.maxReleaseBytes, .stall = m_settings.stall, .caFile = m_settings.caFile }, progress);
+        { .maxBytes = m_settings.maxReleaseBytes, .stall = m_settings.stall, .caFile = m_settings.caFile, .connectTo = m_settings.connectTo }, progress);
     if (!bytes)
         return bytes.error();
     if (bytes.value().empty())

@@ -36,6 +36,7 @@ struct UpdateAgentSettings {
     std::span<std::string_view const> platformKeys;
     // Trust these certificate authorities instead of the system's (tests; empty in the program).
     std::string caFile;
+    std::string connectTo;   // see FetchLimits (tests; empty in the program)
     std::chrono::milliseconds stall { std::chrono::seconds(30) };
     std::uint64_t maxReleaseBytes { 512ull * 1024 * 1024 };
 };

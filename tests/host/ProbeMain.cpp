@@ -1,14 +1,32 @@
 // lexorb_probe: the desktop program with a scripted test probe and a URL launcher that only records.
 //   LEXORB_PROBE_STEPS=<steps.json> lexorb_probe
 // Test builds only; the shipped program is src/main/main.cpp.
+//
+// For trying an update against a test server, these replace what the program is built with:
+//   LEXORB_PROBE_UPDATE_PUBKEY   the update key (base64 of the minisign public-key text)
+//   LEXORB_PROBE_CA_FILE         a PEM file of authorities the update service trusts instead of the system's
+//   LEXORB_PROBE_CONNECT_TO      "host:port:other-host:other-port": where the update service's connections go
+//   LEXORB_PROBE_REPORT          a file the report lines are appended to instead of the standard output
+// "%VERSION%" in the steps and report paths is replaced by the probe's version, so that the program an
+// update restarts (with the same environment) follows steps of its own and reports apart.
+// lexorb_probe_next is the same probe built as the next version, for the release an update installs.
 #include "host/gtk/DesktopHost.h"
+#include "lexorb/Version.h"
 #include "tests/host/ScriptedProbe.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
+
+#ifdef LEXORB_PROBE_VERSION
+constexpr char const* probeVersion = LEXORB_PROBE_VERSION;
+#else
+constexpr char const* probeVersion = lexorb::gameVersion;
+#endif
 
 class RecordingLauncher final : public lexorb::UrlLauncher {
 public:
@@ -19,13 +37,31 @@ public:
     }
 };
 
+std::string environment(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string withVersion(std::string path)
+{
+    for (auto at = path.find("%VERSION%"); at != std::string::npos; at = path.find("%VERSION%"))
+        path.replace(at, 9, probeVersion);
+    return path;
+}
+
 }
 
 int main()
 {
-    char const* stepsPath = std::getenv("LEXORB_PROBE_STEPS");
+    std::string reportPath = withVersion(environment("LEXORB_PROBE_REPORT"));
+    if (!reportPath.empty() && !std::freopen(reportPath.c_str(), "a", stdout)) {
+        std::cerr << "lexorb_probe: cannot write " << reportPath << "\n";
+        return 2;
+    }
+    std::string stepsPath = withVersion(environment("LEXORB_PROBE_STEPS"));
     nlohmann::json steps = nlohmann::json::array();
-    if (stepsPath) {
+    if (!stepsPath.empty()) {
         std::ifstream in(stepsPath);
         steps = nlohmann::json::parse(in, nullptr, false);
         if (steps.is_discarded()) {
@@ -33,7 +69,16 @@ int main()
             return 2;
         }
     }
+    lexorb::ProbeSettings settings;
+    settings.version = probeVersion;
+    if (std::string key = environment("LEXORB_PROBE_UPDATE_PUBKEY"); !key.empty())
+        settings.updatePublicKey = key;
+    settings.updateCaFile = environment("LEXORB_PROBE_CA_FILE");
+    settings.updateConnectTo = environment("LEXORB_PROBE_CONNECT_TO");
+    if (!reportPath.empty())
+        lexorb::test::ScriptedProbe::report({ { "started", getpid() }, { "version", probeVersion } });
+
     RecordingLauncher launcher;
-    lexorb::test::ScriptedProbe probe(std::move(steps));
+    lexorb::test::ScriptedProbe probe(std::move(steps), std::move(settings));
     return lexorb::DesktopHost::run(launcher, &probe);
 }

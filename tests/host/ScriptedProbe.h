@@ -21,7 +21,13 @@ public:
     // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists;
     // "load" and "killWebProcess" go on at the next finished load; "waitPresented" goes on once a
     // second start has asked this one to come to the front.
-    explicit ScriptedProbe(nlohmann::json steps) : m_steps(std::move(steps)) { }
+    explicit ScriptedProbe(nlohmann::json steps, ProbeSettings settings = {})
+        : m_steps(std::move(steps))
+        , m_settings(std::move(settings))
+    {
+    }
+
+    ProbeSettings settings() const override { return m_settings; }
 
     void windowCreated(ProbeControl&) override;
     void pageLoaded(ProbeControl&, std::string const& uri) override;
@@ -35,6 +41,7 @@ private:
     void killWebProcesses();
 
     nlohmann::json m_steps;
+    ProbeSettings m_settings;
     std::size_t m_at { 0 };
     bool m_waitingForLoad { true };
     bool m_waitingForPresent { false };

@@ -1,0 +1,200 @@
+// The desktop game updating itself, end to end: a build of this version installed with its own
+// installer into a temporary home finds the next version on a game server over https (a test CA, the
+// configured server name routed to the test server), downloads and verifies it, hands over to its
+// installer and comes back as the next version with the player's records as they were; a release
+// whose bytes do not match their signature is never installed and the game keeps running.
+//
+// Runs under a display (./test starts it under xvfb-run) after the host's build, with the programs
+// lexorb_probe and lexorb_probe_next (the same probe built as the next version) and lexorb-server.
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { makeCertificates, startGameServer } from '../../e2e/gameserver.js';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const build = path.join(root, 'build/native');
+const probes = { current: path.join(build, 'tests/host/lexorb_probe'), next: path.join(build, 'tests/host/lexorb_probe_next') };
+
+function cacheValue(name) {
+  const cache = fs.readFileSync(path.join(build, 'CMakeCache.txt'), 'utf8');
+  const found = cache.match(new RegExp(`^${name}:\\w+=(.*)$`, 'm'));
+  if (!found) throw new Error(`${name} is not in the native build's cache`);
+  return found[1];
+}
+
+const current = fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8').match(/project\(lexorb VERSION (\d+)\.(\d+)\.(\d+)/);
+const versions = { current: `${current[1]}.${current[2]}.${current[3]}`, next: `${current[1]}.${current[2]}.${Number(current[3]) + 1}` };
+const serverHost = new URL(cacheValue('LEXORB_GAME_SERVER')).hostname;
+const releaseName = `lexorb-${versions.next}-linux-x86_64.run`;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const pageHelpers = `
+  const until = async (test, what) => {
+    for (const end = Date.now() + 30000; !test(); await new Promise((resolve) => setTimeout(resolve, 50)))
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+  };
+  const button = (name) => [...document.querySelectorAll('button')]
+    .find((element) => (element.getAttribute('aria-label') || element.textContent.trim()) === name);
+  const records = () => ({ save: localStorage.getItem('lexorb.save.v1'), meta: localStorage.getItem('tarnel.vm.lexorb') });
+  const notice = () => document.body.innerText.split('\\n').find((line) => line.startsWith('Updating lexorb to version')) || null;
+  const host = async (command, args) => {
+    try { return { answer: await lexorbHost.invoke(command, args) }; } catch (error) { return { error: String(error.message || error) }; }
+  };`;
+
+// A player's first visit: the daily gift claimed (it opens by itself) and the music switched off, so
+// that both records hold something of theirs.
+const playerMakesRecords = `${pageHelpers}
+  await until(() => button("Claim today's gift"), 'the daily gift');
+  button("Claim today's gift").click();
+  await until(() => records().meta && records().meta.includes('"gems":'), 'the meta record');
+  document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+  await until(() => document.querySelector('[data-action="settings"]'), 'the menu');
+  document.querySelector('[data-action="settings"]').click();
+  await until(() => document.querySelector('[data-action="toggle"][data-arg="music"]'), 'the settings');
+  document.querySelector('[data-action="toggle"][data-arg="music"]').click();
+  await until(() => records().save, 'the save record');
+  return records();`;
+
+// The running version and the notice, once the notice shows (the update then ends the program).
+const noticeShown = `${pageHelpers}
+  const version = (await host('plugin:app|version')).answer;
+  for (const end = Date.now() + 30000; !notice() && Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 5))) { }
+  return { notice: notice(), version };`;
+
+// After the page's own check has had its time: what the host says now, and the page's state.
+const afterCheck = `${pageHelpers}
+  await new Promise((resolve) => setTimeout(resolve, 3500));
+  const check = await host('plugin:updater|check', {});
+  const tried = check.answer ? await host('plugin:updater|download_and_install', { rid: check.answer.rid, onEvent: lexorbHost.registerCallback(() => {}), headers: {} }) : null;
+  return { version: (await host('plugin:app|version')).answer, check, tried, notice: notice(), ...records() };`;
+
+function readReport(file) {
+  if (!fs.existsSync(file)) return [];
+  return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
+}
+
+async function reportLine(file, wanted, ms = 60000) {
+  for (const deadline = Date.now() + ms; Date.now() < deadline; await sleep(100)) {
+    const line = readReport(file).find(wanted);
+    if (line) return line;
+  }
+  throw new Error(`no such line in ${file}: ${JSON.stringify(readReport(file))}`);
+}
+
+const fileBytes = (file) => fs.readFileSync(file);
+
+describe('the desktop game updating itself', () => {
+  const state = { started: [] };
+  before(async () => {
+    const { folder } = makeCertificates([serverHost]);
+    state.folder = folder;
+    state.releases = path.join(folder, 'releases');
+    execFileSync('minisign', ['-G', '-W', '-p', 'update.pub', '-s', 'update.key'], { cwd: folder, stdio: 'pipe' });
+    for (const kind of ['current', 'next'])
+      execFileSync(path.join(root, 'packaging/linux/make-installer'),
+        [probes[kind], versions[kind], path.join(folder, `lexorb-${versions[kind]}-linux-x86_64.run`)], { stdio: 'pipe' });
+    execFileSync(path.join(root, 'scripts/sign-release'), ['--key', path.join(folder, 'update.key'), '--releases', state.releases,
+      '--server', `https://${serverHost}`, '--version', versions.next, path.join(folder, releaseName)], { stdio: 'pipe' });
+    Object.assign(state, await startGameServer(folder, ['--releases', state.releases]));
+  });
+  after(async () => {
+    // The programs an update restarted are not this process's children: each is stopped and waited for.
+    const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
+    for (const pid of state.started) {
+      try { process.kill(pid, 'SIGKILL'); } catch { /* gone already */ }
+    }
+    for (const end = Date.now() + 5000; state.started.some(alive) && Date.now() < end;) await sleep(50);
+    state.server?.kill('SIGKILL');
+    fs.rmSync(state.folder, { recursive: true, force: true, maxRetries: 5 });
+  });
+
+  // A home of its own with this version installed by its installer, and the environment that points
+  // the installed program at the test server (with `routed`) and at the test key.
+  function installedHome(name) {
+    const home = path.join(state.folder, name);
+    fs.mkdirSync(path.join(home, 'tmp'), { recursive: true });
+    const env = { ...process.env, HOME: home, TMPDIR: path.join(home, 'tmp') };
+    for (const variable of ['XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_STATE_HOME']) delete env[variable];
+    execFileSync('sh', [path.join(state.folder, `lexorb-${versions.current}-linux-x86_64.run`)], { env, stdio: 'pipe' });
+    Object.assign(env, {
+      LEXORB_PROBE_STEPS: path.join(home, 'steps-%VERSION%.json'),
+      LEXORB_PROBE_REPORT: path.join(home, 'report-%VERSION%.jsonl'),
+      LEXORB_PROBE_UPDATE_PUBKEY: fs.readFileSync(path.join(state.folder, 'update.pub')).toString('base64'),
+      LEXORB_PROBE_CA_FILE: path.join(state.folder, 'ca.pem'),
+    });
+    const program = path.join(home, '.local/lib/lexorb/lexorb');
+    const report = (version) => path.join(home, `report-${version}.jsonl`);
+    return {
+      home, program, report,
+      installedVersion: () => fs.readFileSync(path.join(home, '.local/lib/lexorb/installed-version'), 'utf8').trim(),
+      results: (version) => readReport(report(version)).filter((line) => 'result' in line || 'error' in line),
+      // Runs the installed program with these steps per version; resolves with its exit status and
+      // what it wrote to its error stream.
+      run(steps, { routed }) {
+        for (const [version, list] of Object.entries(steps))
+          fs.writeFileSync(path.join(home, `steps-${version}.json`), JSON.stringify(list));
+        const runEnv = routed ? { ...env, LEXORB_PROBE_CONNECT_TO: `${serverHost}:443:127.0.0.1:${state.port}` } : env;
+        const child = spawn(program, [], { env: runEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+        state.started.push(child.pid);
+        let errors = '';
+        child.stderr.on('data', (chunk) => { errors += chunk; });
+        return new Promise((resolve) => child.on('exit', (code) => resolve({ code, errors })));
+      },
+    };
+  }
+
+  it('installs the next version, which starts again with the records as they were', async () => {
+    const installed = installedHome('home-update');
+    // First a visit with the server out of reach, which leaves the player's records behind.
+    let ended = await installed.run({ [versions.current]: [{ do: 'eval', js: playerMakesRecords }, { do: 'close' }] }, { routed: false });
+    assert.equal(ended.code, 0, ended.errors);
+    const [visit] = installed.results(versions.current);
+    assert.ok(visit.result?.meta && visit.result?.save, JSON.stringify(visit));
+    const before = fileBytes(installed.program);
+
+    ended = await installed.run({
+      [versions.current]: [{ do: 'eval', js: noticeShown }],
+      [versions.next]: [{ do: 'eval', js: afterCheck }, { do: 'close' }],
+    }, { routed: true });
+    assert.equal(ended.code, 0, `the running program ends once the installer has started: ${ended.errors}`);
+    const shown = installed.results(versions.current)[1];
+    assert.deepEqual(shown?.result, { notice: `Updating lexorb to version ${versions.next}…`, version: versions.current },
+      JSON.stringify(readReport(installed.report(versions.current))));
+
+    const restarted = await reportLine(installed.report(versions.next), (line) => 'started' in line);
+    state.started.push(restarted.started);
+    const after = (await reportLine(installed.report(versions.next), (line) => 'result' in line || 'error' in line)).result;
+    assert.equal(after?.version, versions.next, JSON.stringify(after));
+    assert.deepEqual(after.check, { answer: null }, 'the next version finds nothing newer than itself');
+    assert.equal(after.notice, null);
+    assert.equal(after.meta, visit.result.meta, 'the meta record is as the player left it');
+    assert.equal(after.save, visit.result.save, 'the save record is as the player left it');
+    assert.equal(installed.installedVersion(), versions.next);
+    assert.notDeepEqual(fileBytes(installed.program), before, 'the program was replaced');
+    assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the downloaded installer is gone');
+  });
+
+  it('keeps running and replaces nothing when the release does not match its signature', async () => {
+    const release = path.join(state.releases, 'lexorb', releaseName);
+    const bytes = fs.readFileSync(release);
+    bytes[bytes.length - 100] ^= 0x01;
+    fs.writeFileSync(release, bytes);
+
+    const installed = installedHome('home-tampered');
+    const before = fileBytes(installed.program);
+    const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: afterCheck }, { do: 'close' }] }, { routed: true });
+    assert.equal(ended.code, 0, ended.errors);
+    const [after] = installed.results(versions.current);
+    assert.equal(after.result?.version, versions.current, JSON.stringify(after));
+    assert.equal(after.result.check.answer?.version, versions.next, 'the release is offered');
+    assert.match(after.result.tried.error, /signature/);
+    assert.equal(after.result.notice, `Updating lexorb to version ${versions.next}…`, 'the notice stays after the page\'s own attempt failed');
+    assert.deepEqual(fileBytes(installed.program), before);
+    assert.equal(installed.installedVersion(), versions.current);
+    assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
+  });
+});
