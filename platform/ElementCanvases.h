@@ -22,6 +22,11 @@ public:
     // `reuse` is false when nothing is kept under the key, or the kept canvas is in the page already.
     virtual void keep(std::string_view id, std::string_view key) = 0;
     virtual bool reuse(std::string_view id, std::string_view key) = 0;
+    // A canvas of no element yet, kept under `key` at once: a picture painted ahead of the markup
+    // that will show it, which `reuse` then puts in place. A page may show one picture `copies`
+    // times; null when that many canvases are kept under the key already. The context is valid
+    // until the next call.
+    virtual DrawingContext* spareCanvas(std::string_view key, int width, int height, int copies) = 0;
 
     // The display's device-pixel ratio; 0 where the platform reports none.
     virtual double devicePixelRatio() const = 0;

@@ -40,20 +40,25 @@ try {
     console.log(`${width}x${height}:   the same with the browser's style and layout: ${summary(laidOut)}`);
     await page.browserContext.close();
 
-    // The first visit of a page's life paints every picture: each in a fresh page.
-    const first = [];
-    for (let visit = 0; visit < 5; visit++) {
-      const fresh = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
-      const time = (selector) => fresh.evaluate((chosen) => {
-        const started = performance.now();
-        document.querySelector(chosen).click();
-        return performance.now() - started;
-      }, selector);
-      await time('#meta-bar-shop');
-      first.push(await time('[data-action="tab"][data-arg="season"]'));
-      await fresh.browserContext.close();
+    // The first visit of a page's life: right after start-up it paints every picture in the press;
+    // a few seconds in, the pictures have been painted ahead between frames. Each in a fresh page.
+    for (const [label, idleMs] of [['right after start-up, every picture painted in the press', 0],
+      ['after 5 s at the menu, its pictures painted ahead', 5000]]) {
+      const first = [];
+      for (let visit = 0; visit < 5; visit++) {
+        const fresh = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
+        if (idleMs) await fresh.waitForTimeout(idleMs);
+        const time = (selector) => fresh.evaluate((chosen) => {
+          const started = performance.now();
+          document.querySelector(chosen).click();
+          return performance.now() - started;
+        }, selector);
+        await time('#meta-bar-shop');
+        first.push(await time('[data-action="tab"][data-arg="season"]'));
+        await fresh.browserContext.close();
+      }
+      console.log(`${width}x${height}:   its first visit in a fresh page, ${label}: ${summary(first)} (target <= 30 ms)`);
     }
-    console.log(`${width}x${height}:   its first visit in a fresh page, every picture painted: ${summary(first)}`);
   }
 } finally {
   await browser.close();

@@ -18,6 +18,19 @@ namespace lexorb {
 namespace {
 
 constexpr double maxPixelRatio = 2;
+// Pictures of pages not visited yet are painted ahead once start-up is over (the splash has gone and
+// the daily gift has opened), a few at a time between frames, so that no frame waits long on them.
+constexpr int paintAheadAfterMs = 2500;
+constexpr int paintAheadEveryMs = 32;
+constexpr int paintAheadPerStep = 3;
+
+// Drawn straight into its canvas: a copy from a tile drawn off screen costs more here than the
+// drawing itself.
+void drawPicture(DrawingContext& context, PanelPicture const& picture, double ratio)
+{
+    context.scale(ratio, ratio);
+    drawSwatch(context, picture.size, picture.size, picture.palette, picture.motif, picture.style);
+}
 constexpr char metaBarPrefix[] = "meta-";
 
 // Actions that pay, spend or change what is in use. The later clicks of a double click land on the
@@ -45,6 +58,64 @@ MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
         };
         m_end = std::make_unique<EndOfGame>(surface, *m_services.end, facts, [this](std::string const& text) { toast(text); });
     }
+    if (m_services.canvases)
+        m_services.timers.after(paintAheadAfterMs, [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.expired())
+                paintAhead();
+        });
+}
+
+double MetaPanel::pictureRatio() const
+{
+    double ratio = m_services.canvases ? m_services.canvases->devicePixelRatio() : 1;
+    return ratio > 0 ? std::min(ratio, maxPixelRatio) : 1;
+}
+
+void MetaPanel::paintAhead()
+{
+    ElementCanvases* canvases = m_services.canvases;
+    if (!canvases || !m_layer.store())
+        return;
+    if (!m_aheadListed) {
+        // The pages in the order a player is likeliest to open them: the Shop (on its Looks tab),
+        // the Season, then the Shop's other tabs. Their markup is built and thrown away; only the
+        // pictures it names are kept.
+        m_aheadListed = true;
+        PanelFacts shown = facts();
+        auto list = [&](PanelPage page, ShopTab tab) {
+            PanelPictures named;
+            shown.shopTab = tab;
+            (void)pageHtml(page, shown, named);
+            // A page showing one picture twice (a season's scenery and letter set) needs two canvases.
+            std::map<std::string, int> shownSoFar;
+            for (PanelPicture& picture : named.pictures) {
+                int copies = ++shownSoFar[swatchKey(picture, picture.size)];
+                m_ahead.push_back({ std::move(picture), copies });
+            }
+        };
+        list(PanelPage::Shop, ShopTab::Looks);
+        list(PanelPage::Season, ShopTab::Looks);
+        list(PanelPage::Shop, ShopTab::Seasons);
+        list(PanelPage::Shop, ShopTab::Effects);
+        m_aheadNext = 0;
+    }
+    double ratio = pictureRatio();
+    // A picture kept already (painted by a visit, or shown twice) is passed over.
+    for (int painted = 0; painted < paintAheadPerStep && m_aheadNext < m_ahead.size(); ++m_aheadNext) {
+        auto const& [picture, copies] = m_ahead[m_aheadNext];
+        int side = static_cast<int>(std::lround(picture.size * ratio));
+        if (DrawingContext* context = canvases->spareCanvas(swatchKey(picture, side), side, side, copies)) {
+            drawPicture(*context, picture, ratio);
+            ++painted;
+        }
+    }
+    if (m_aheadNext < m_ahead.size())
+        m_services.timers.after(paintAheadEveryMs, [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.expired())
+                paintAhead();
+        });
+    else
+        m_ahead.clear();
 }
 
 PanelFacts MetaPanel::facts()
@@ -375,8 +446,7 @@ void MetaPanel::paint()
     if (m_end && m_layer.store())
         m_end->addEnd();
     ElementCanvases* canvases = m_services.canvases;
-    double ratio = canvases ? canvases->devicePixelRatio() : 1;
-    ratio = ratio > 0 ? std::min(ratio, maxPixelRatio) : 1;
+    double const ratio = pictureRatio();
     for (PanelPictures* pictures : { &m_panelPictures, &m_barPictures }) {
         for (PanelVariable const& variable : pictures->variables)
             m_services.surface.setVariable(variable.id, variable.name, variable.value);
@@ -392,10 +462,7 @@ void MetaPanel::paint()
             DrawingContext* context = canvases->canvas(picture.id, side, side);
             if (!context)
                 return false;
-            // Drawn straight into its canvas: a copy from a tile drawn off screen costs more here than
-            // the drawing itself.
-            context->scale(ratio, ratio);
-            drawSwatch(*context, picture.size, picture.size, picture.palette, picture.motif, picture.style);
+            drawPicture(*context, picture, ratio);
             canvases->keep(picture.id, key);
             return true;
         });

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -89,6 +90,12 @@ private:
     // are rebuilt after every action and the same looks come back (a season's scenery and letter set
     // share theirs), so painted canvases are kept under it.
     static std::string swatchKey(PanelPicture const&, int side);
+    // The display's pixel ratio for pictures: at most 2, and 1 where the platform reports none.
+    double pictureRatio() const;
+    // Paints a few pictures of the pages not visited yet into spare canvases kept under their keys,
+    // and comes back for the next few until all are painted: a page's first visit then finds its
+    // pictures painted, as a later visit does.
+    void paintAhead();
 
     LiveMetaLayer& m_layer;
     PanelServices m_services;
@@ -102,6 +109,15 @@ private:
     // the host has rebuilt its menu.
     std::string m_returnFocusTo;
     std::unique_ptr<EndOfGame> m_end;
+    struct AheadPicture {
+        PanelPicture picture;
+        int copies { 1 };   // how many times its page shows it, up to this one
+    };
+    std::vector<AheadPicture> m_ahead;   // the pictures to paint ahead, listed at its first step
+    std::size_t m_aheadNext { 0 };
+    bool m_aheadListed { false };
+    // Timers are never cancelled: the panel's callbacks check that it still lives.
+    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
 };
 
 }

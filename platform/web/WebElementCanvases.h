@@ -14,6 +14,7 @@ public:
     DrawingContext* canvas(std::string_view id, int width, int height) override;
     void keep(std::string_view id, std::string_view key) override;
     bool reuse(std::string_view id, std::string_view key) override;
+    DrawingContext* spareCanvas(std::string_view key, int width, int height, int copies) override;
     double devicePixelRatio() const override;
 
 private:

@@ -15,6 +15,27 @@ mergeInto(LibraryManager.library, {
     keptCount: 0,
     mostKept: 256,
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
+    // Adds a painted canvas to the key's list, and lets the least recently used keys go past the cap.
+    keep: function (key, canvas) {
+      if (!lexorbCanvas.kept) lexorbCanvas.kept = new Map();
+      var kept = lexorbCanvas.kept;
+      var list = kept.get(key) || [];
+      kept.delete(key);   // the most recently used come last
+      kept.set(key, list.concat([canvas]));
+      lexorbCanvas.keptCount += 1;
+      while (lexorbCanvas.keptCount > lexorbCanvas.mostKept) {
+        var oldest = kept.keys().next().value;
+        lexorbCanvas.keptCount -= kept.get(oldest).length;
+        kept.delete(oldest);
+      }
+    },
+    // Makes `canvas` the one the element slot draws into.
+    takeSlot: function (canvas, context) {
+      if (!lexorbCanvas.elementSlot) lexorbCanvas.elementSlot = lexorbCanvas.add(null, null);
+      lexorbCanvas.canvases[lexorbCanvas.elementSlot] = canvas;
+      lexorbCanvas.contexts[lexorbCanvas.elementSlot] = context;
+      return lexorbCanvas.elementSlot;
+    },
     add: function (canvas, context) {
       lexorbCanvas.canvases.push(canvas);
       lexorbCanvas.contexts.push(context);
@@ -89,10 +110,21 @@ mergeInto(LibraryManager.library, {
     canvas.height = height;
     var context = canvas.getContext('2d');
     if (!context) return 0;
-    if (!lexorbCanvas.elementSlot) lexorbCanvas.elementSlot = lexorbCanvas.add(null, null);
-    lexorbCanvas.canvases[lexorbCanvas.elementSlot] = canvas;
-    lexorbCanvas.contexts[lexorbCanvas.elementSlot] = context;
-    return lexorbCanvas.elementSlot;
+    return lexorbCanvas.takeSlot(canvas, context);
+  },
+  // A canvas for a picture painted ahead of the markup that will show it, kept under its key at once.
+  lexorb_canvasSpare__deps: ['$lexorbCanvas'],
+  lexorb_canvasSpare: function (keyPointer, width, height, copies) {
+    var key = lexorbCanvas.text(keyPointer);
+    var list = lexorbCanvas.kept && lexorbCanvas.kept.get(key);
+    if (list && list.length >= copies) return 0;
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d');
+    if (!context) return 0;
+    lexorbCanvas.keep(key, canvas);
+    return lexorbCanvas.takeSlot(canvas, context);
   },
 
   // A painted canvas of the markup, kept for the next time its picture is shown. A picture may be
@@ -101,18 +133,7 @@ mergeInto(LibraryManager.library, {
   lexorb_canvasKeep: function (idPointer, keyPointer) {
     var canvas = document.getElementById(lexorbCanvas.text(idPointer));
     if (!(canvas instanceof HTMLCanvasElement)) return;
-    if (!lexorbCanvas.kept) lexorbCanvas.kept = new Map();
-    var kept = lexorbCanvas.kept;
-    var key = lexorbCanvas.text(keyPointer);
-    var list = kept.get(key) || [];
-    kept.delete(key);   // the most recently used come last
-    kept.set(key, list.concat([canvas]));
-    lexorbCanvas.keptCount += 1;
-    while (lexorbCanvas.keptCount > lexorbCanvas.mostKept) {
-      var oldest = kept.keys().next().value;
-      lexorbCanvas.keptCount -= kept.get(oldest).length;
-      kept.delete(oldest);
-    }
+    lexorbCanvas.keep(lexorbCanvas.text(keyPointer), canvas);
   },
   // Puts a kept canvas that is not in the page in place of the new element, which lends it its id,
   // class and other attributes; the kept canvas's picture stays as it was painted.

@@ -726,6 +726,48 @@ TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)
     EXPECT_EQ(rig.canvases.drawn.begin()->second.size, (std::pair { 44, 44 }));
 }
 
+// Once start-up is over, the pictures of the pages not visited yet are painted ahead a few at a time,
+// so that a first visit finds them ready; a picture a visit has painted already is not painted twice.
+TEST(PanelPictures, PaintedAheadOfTheirFirstVisit)
+{
+    PanelRig rig;
+    rig.canvases.reuseKept = true;
+    rig.canvases.ratio = 2;
+    rig.start();
+    rig.time.advance(2499);
+    EXPECT_TRUE(rig.canvases.spares.empty()) << "nothing is painted ahead during start-up";
+    rig.time.advance(1);
+    EXPECT_EQ(rig.canvases.spares.size(), 3u) << "a few pictures at a time";
+    rig.time.advance(10'000);
+    EXPECT_GT(rig.canvases.spares.size(), 20u);
+    for (auto const& [key, spare] : rig.canvases.spares)
+        EXPECT_EQ(spare.context->calls.front(), "scale 2 2") << key;
+
+    rig.panel->open(PanelPage::Shop);
+    rig.press("tab", "season");
+    rig.panel->open(PanelPage::Season);
+    rig.press("shop");
+    rig.press("tab", "fx");
+    EXPECT_TRUE(rig.canvases.drawn.empty()) << "every picture of every page was put in place, none painted";
+    EXPECT_GT(rig.canvases.reused, 0);
+
+    // A visit before the painting ahead gets to its pictures paints them; the painting ahead then
+    // passes them over.
+    PanelRig early;
+    early.canvases.reuseKept = true;
+    early.start();
+    early.panel->open(PanelPage::Shop);
+    early.press("tab", "season");
+    auto const keptByTheVisit = early.canvases.kept;
+    ASSERT_FALSE(keptByTheVisit.empty());
+    early.time.advance(20'000);
+    EXPECT_FALSE(early.canvases.spares.empty());
+    for (auto const& [key, count] : keptByTheVisit) {
+        EXPECT_FALSE(early.canvases.spares.contains(key)) << key;
+        EXPECT_EQ(early.canvases.kept.at(key), count) << key;
+    }
+}
+
 TEST(RewardText, AsTheToastSaysIt)
 {
     CosmeticItem winterScenery;

@@ -52,6 +52,18 @@ public:
         ++reused;
         return true;
     }
+    // A spare canvas counts as kept under its key and out of the page, so `reuse` puts it in place.
+    DrawingContext* spareCanvas(std::string_view key, int width, int height, int copies) override
+    {
+        if (kept[std::string(key)] >= copies)
+            return nullptr;
+        ++kept[std::string(key)];
+        Painted& painted = spares[std::string(key)];
+        ++painted.times;
+        painted.size = { width, height };
+        painted.context = std::make_unique<RecordingDrawingContext>();
+        return painted.context.get();
+    }
     double devicePixelRatio() const override { return ratio; }
 
     struct Painted {
@@ -60,6 +72,7 @@ public:
         std::unique_ptr<RecordingDrawingContext> context;
     };
     std::map<std::string, Painted> drawn;
+    std::map<std::string, Painted> spares;   // by key; `times` counts its copies
     double ratio { 1 };
     bool reuseKept { false };
     std::map<std::string, int> kept;   // canvases kept per key
