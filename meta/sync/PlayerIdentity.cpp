@@ -56,10 +56,13 @@ void PlayerIdentity::setKeyOn()
     (void)m_store.write(keyOnStoreKey, "1");
 }
 
-void PlayerIdentity::adoptPlayer(std::string const& playerId)
+Result<Ok> PlayerIdentity::adoptPlayer(std::string const& playerId)
 {
-    (void)m_store.write(playerStoreKey, playerId);
+    auto written = m_store.write(playerStoreKey, playerId);
+    if (!written)
+        return written.error();
     setKeyOn();
+    return Ok {};
 }
 
 }

@@ -28,8 +28,9 @@ public:
     // True when the key flag holds "1"; false when the store cannot be read.
     bool keyOn() const;
     void setKeyOn();
-    // This device now uses that account: the id is stored and the key switched on.
-    void adoptPlayer(std::string const& playerId);
+    // This device now uses that account: the id is stored and the key switched on. Fails, changing
+    // nothing, when the id cannot be stored: the exchanges would go on under the old one.
+    Result<Ok> adoptPlayer(std::string const& playerId);
 
 private:
     std::string storedOrMade(std::string_view storeKey, bool (*valid)(std::string_view), std::string_view prefix, std::size_t length);

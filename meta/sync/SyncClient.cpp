@@ -73,12 +73,15 @@ void SyncClient::answered(PostSyncAnswer const& answer, SyncOptions const& optio
     if (answer.kind == PostSyncAnswer::Kind::Unknown) {
         result = SyncResult::Unknown;
     } else if (answer.kind == PostSyncAnswer::Kind::Answer && store) {
-        if (!options.join.empty())
-            m_identity.adoptPlayer(options.join);
-        mergeSyncAnswer(store->record(), answer.answer, numbers, m_host.knownItem);
-        store->save();
-        m_lastSig = recordSig(store->record());
-        result = SyncResult::Ok;
+        // A join whose account this device cannot keep is not merged: it ends as offline, and the
+        // player's next try repeats it under the same number, which the server takes once.
+        bool accountKept = options.join.empty() || m_identity.adoptPlayer(options.join);
+        if (accountKept) {
+            mergeSyncAnswer(store->record(), answer.answer, numbers, m_host.knownItem);
+            store->save();
+            m_lastSig = recordSig(store->record());
+            result = SyncResult::Ok;
+        }
     }
     // Cleared before anything else runs: the merge's followers and `done` may start the next exchange.
     m_syncing = false;

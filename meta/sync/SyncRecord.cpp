@@ -110,7 +110,10 @@ SyncNumbers syncNumbers(MetaRecord const& record, bool join)
 {
     bool wholeBalance = join || !record.synced;
     std::int64_t delta = std::clamp(wholeBalance ? record.gems : record.pend, -SyncBounds::maxDelta, SyncBounds::maxDelta);
-    bool firstExchange = !join && !record.synced;
+    // A record that never reached the server (a join from it too) sends its whole balance, which
+    // settles all of `pend` bar what of the balance stays unsent: gems a missing or damaged `pend`
+    // did not count are then not taken off again by the next exchange.
+    bool firstExchange = !record.synced;
     std::int64_t settles = firstExchange ? saturatingAdd(record.pend, -saturatingAdd(record.gems, -delta)) : delta;
     return { .delta = delta, .seq = join ? 1 : record.seq + 1, .settles = settles };
 }

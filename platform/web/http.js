@@ -8,7 +8,19 @@ mergeInto(LibraryManager.library, {
   lexorb_httpSend__deps: ['malloc'],
   lexorb_httpSend: function (requestId, methodPointer, urlPointer, bodyPointer, typePointer, keepAlive, noCors) {
     var text = function (pointer) { return pointer ? UTF8ToString(pointer) : ''; };
+    // A server that takes a request and never answers must not hold up whoever waits for it (one
+    // sync exchange runs at a time): past the time limit the request counts as failed, and an answer
+    // that still comes is dropped. Each request is answered exactly once.
+    var answered = false;
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var limit = setTimeout(function () {
+      if (controller) controller.abort();
+      finish(-1, '');
+    }, 20000);
     var finish = function (status, body) {
+      if (answered) return;
+      answered = true;
+      clearTimeout(limit);
       var bytes = new TextEncoder().encode(body || '');
       var pointer = _malloc(bytes.length + 1);
       HEAPU8.set(bytes, pointer);
@@ -16,6 +28,7 @@ mergeInto(LibraryManager.library, {
     };
     var method = text(methodPointer);
     var init = { method: method, cache: 'no-store' };
+    if (controller) init.signal = controller.signal;
     if (method === 'POST') {
       init.body = text(bodyPointer);
       init.headers = { 'Content-Type': text(typePointer) || 'application/json' };

@@ -109,7 +109,7 @@ TEST(PlayerIdentity, KeyFlagAndAdoption)
     EXPECT_TRUE(identity.keyOn());
     InMemoryKeyValueStore other;
     PlayerIdentity joining(other, random);
-    joining.adoptPlayer(issued);
+    ASSERT_TRUE(joining.adoptPlayer(issued));
     EXPECT_TRUE(joining.keyOn());
     EXPECT_EQ(joining.playerId(), issued);
 }

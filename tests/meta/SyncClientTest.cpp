@@ -4,6 +4,7 @@
 #include "meta/sync/SyncClient.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "tests/support/CountingSecureRandom.h"
+#include "tests/support/FailingKeyValueStore.h"
 #include "tests/support/FakeHttpClient.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ constexpr char otherKey[] = "tp_abcdefghjkmnpqrstvwxyz01";
 struct SyncRig {
     InMemoryKeyValueStore kv;
     testing::CountingSecureRandom random;
-    PlayerIdentity identity { kv, random };
+    testing::FailingKeyValueStore identityStore { kv };   // the identity's view of the same store
+    PlayerIdentity identity { identityStore, random };
     testing::FakeHttpClient http;
     std::unique_ptr<MetaStore> store;
     std::set<std::string, std::less<>> catalogue { "winter-scene", "spring-letters", "fx-snow" };
@@ -74,20 +76,24 @@ TEST(SyncClient, AFirstExchangeKeepsGemsThatPendDidNotCount)
 {
     struct Case {
         char const* stored;
+        bool join;                   // into an account that holds 5000 gems
         std::int64_t pendAfter;
         std::int64_t gemsAfter;
     } const cases[] = {
-        { R"({"v":1,"gems":1000})", 0, 1000 },
-        { R"({"v":1,"gems":1000,"pend":"lost"})", 0, 1000 },
-        { R"({"v":1,"gems":700,"pend":-300})", 0, 700 },
+        { R"({"v":1,"gems":1000})", false, 0, 1000 },
+        { R"({"v":1,"gems":1000,"pend":"lost"})", false, 0, 1000 },
+        { R"({"v":1,"gems":700,"pend":-300})", false, 0, 700 },
+        { R"({"v":1,"gems":1000})", true, 0, 6000 },
     };
     for (auto const& test : cases) {
         SyncRig rig(test.stored);
-        rig.identity.setKeyOn();
-        rig.sync({ .join = {}, .keepalive = KeepAlive::No });
+        std::int64_t const account = test.join ? 5000 : 0;
+        if (!test.join)
+            rig.identity.setKeyOn();
+        rig.sync({ .join = test.join ? otherKey : "", .keepalive = KeepAlive::No });
         ASSERT_EQ(rig.http.requests.size(), 1u) << test.stored;
         EXPECT_EQ(rig.sent()["delta"], rig.record().gems) << test.stored;
-        rig.answer(R"({"gems":)" + std::to_string(rig.record().gems) + "}");
+        rig.answer(R"({"gems":)" + std::to_string(account + rig.record().gems) + "}");
         EXPECT_EQ(rig.record().pend, test.pendAfter) << test.stored;
         EXPECT_EQ(rig.record().gems, test.gemsAfter) << test.stored;
         // The next exchange asks the account for no change.
@@ -95,6 +101,30 @@ TEST(SyncClient, AFirstExchangeKeepsGemsThatPendDidNotCount)
         ASSERT_EQ(rig.http.requests.size(), 2u) << test.stored;
         EXPECT_EQ(rig.sent(1)["delta"], 0) << test.stored;
     }
+}
+
+// A join answered while the device cannot store the account's id: nothing is merged and the result is
+// offline, so no exchange goes out under the old id with the joined account's numbers.
+TEST(SyncClient, AJoinWhoseAccountCannotBeKeptMergesNothing)
+{
+    SyncRig rig(R"({"v":1,"gems":40,"pend":40})");
+    std::string const ownId = rig.identity.playerId();
+    MetaRecord const before = rig.record();
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    rig.identityStore.fault = testing::StoreFault::Writes;
+    rig.answer(R"({"gems":5040})");
+    rig.identityStore.fault = testing::StoreFault::None;
+    EXPECT_EQ(rig.results, std::vector { SyncResult::Offline });
+    EXPECT_EQ(rig.record(), before);
+    EXPECT_EQ(rig.mergedCalls, 0);
+    EXPECT_EQ(rig.identity.playerId(), ownId);
+    EXPECT_FALSE(rig.identity.keyOn());
+
+    // The player's next try repeats the join under the same number.
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    ASSERT_EQ(rig.http.requests.size(), 2u);
+    EXPECT_EQ(rig.sent(1)["seq"], 1);
+    EXPECT_EQ(rig.sent(1)["player"], otherKey);
 }
 
 TEST(SyncClient, FirstExchangeSendsTheWholeBalanceAndSettlesPend)
