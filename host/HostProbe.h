@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lexorb {
@@ -18,6 +19,16 @@ struct WindowFacts {
     bool resizable { false };
     bool maximized { false };
     bool iconFound { false };    // the window's icon name resolves in the icon theme
+};
+
+// How a test build reaches a stand-in game server: every request of the web view through a proxy,
+// and one certificate (PEM file) accepted for one host name. The machine's trust store and host
+// table stay as they are; the shipped program has no probe, so it keeps the system's trust and the
+// built-in server address.
+struct ProbeNetwork {
+    std::string proxyUri;          // "http://127.0.0.1:PORT"; https goes through it with CONNECT
+    std::string certificatePath;
+    std::string certificateHost;
 };
 
 // Operations the probe may use; all on the user-interface thread.
@@ -38,6 +49,8 @@ public:
 class HostProbe {
 public:
     virtual ~HostProbe() = default;
+    // Asked once, before the web view exists; none keeps the system's network and trust.
+    virtual std::optional<ProbeNetwork> network() const { return std::nullopt; }
     // The window and its web view exist and the page is requested.
     virtual void windowCreated(ProbeControl&) { }
     // Each finished load of the main frame.

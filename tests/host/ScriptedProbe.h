@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 
 namespace lexorb::test {
 
@@ -21,7 +22,11 @@ public:
     // "%KEY%" in a body is replaced by the bridge key; "terminate" runs as soon as the window exists;
     // "load" and "killWebProcess" go on at the next finished load; "waitPresented" goes on once a
     // second start has asked this one to come to the front.
-    explicit ScriptedProbe(nlohmann::json steps) : m_steps(std::move(steps)) { }
+    // `network`: the proxy and certificate that lead the web view to a test's game server.
+    explicit ScriptedProbe(nlohmann::json steps, std::optional<ProbeNetwork> network = std::nullopt)
+        : m_steps(std::move(steps)), m_network(std::move(network)) { }
+
+    std::optional<ProbeNetwork> network() const override { return m_network; }
 
     void windowCreated(ProbeControl&) override;
     void pageLoaded(ProbeControl&, std::string const& uri) override;
@@ -35,6 +40,7 @@ private:
     void killWebProcesses();
 
     nlohmann::json m_steps;
+    std::optional<ProbeNetwork> m_network;
     std::size_t m_at { 0 };
     bool m_waitingForLoad { true };
     bool m_waitingForPresent { false };
