@@ -35,9 +35,10 @@ export function makeCertificates(hostNames) {
   return { folder, spki };
 }
 
-// The server over https with the certificates of `makeCertificates`, its data in the same folder.
-export async function startGameServer(folder, extraArguments = []) {
-  const server = spawn(serverProgram, ['--port', '0', '--page', pageDir, '--data', path.join(folder, 'data'),
+// The server over https with the certificates of `makeCertificates`, its data in the same folder; on
+// a free port, or on `port` when it is started again after being stopped.
+export async function startGameServer(folder, extraArguments = [], { port = 0 } = {}) {
+  const server = spawn(serverProgram, ['--port', String(port), '--page', pageDir, '--data', path.join(folder, 'data'),
     '--tls-cert', path.join(folder, 'server.pem'), '--tls-key', path.join(folder, 'server.key'), '--access-log', 'off',
     ...extraArguments],
   { stdio: ['ignore', 'pipe', 'inherit'] });

@@ -1,12 +1,15 @@
 // The player key and cloud sync between two devices: two browser profiles against the real game
 // server over https. A earns and spends, turns the key on; B types A's key and gets A's gems and looks;
-// both change their balance, sync, and end with the same balance, no gem counted twice.
+// both change their balance, sync, and end with the same balance, no gem counted twice. Then the server
+// goes down in the middle of an exchange and comes back: the page's next exchange settles it once.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import https from 'node:https';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
+import { Cut, startOutageProxy } from './outageproxy.js';
 import { finished } from './harness.js';
 
 const hostName = 'lexorb.test';
@@ -135,4 +138,92 @@ describe('player key and cloud sync', () => {
     assert.deepEqual(page.problems, []);
     await finished(page);
   });
+});
+
+// The account's balance as the server holds it: a join that sends nothing changes nothing.
+async function serverBalance(folder, port, player) {
+  const body = JSON.stringify({ game: 'lexorb', delta: 0, seq: 1, inv: [], seasons: {}, daily: { last: '', step: 0, total: 0 },
+    join: true, player, device: 'zzzzzzzzzzzz' });
+  const answer = await new Promise((resolve, reject) => {
+    const request = https.request({ host: '127.0.0.1', port, servername: hostName, ca: fs.readFileSync(path.join(folder, 'ca.pem')),
+      method: 'POST', path: '/api/sync', headers: { 'content-type': 'application/json' } }, resolve);
+    request.on('error', reject);
+    request.end(body);
+  });
+  let text = '';
+  for await (const chunk of answer) text += chunk;
+  assert.equal(answer.statusCode, 200, text);
+  return JSON.parse(text).gems;
+}
+
+async function buyFirstLook(page) {
+  const before = (await store(page)).gems;
+  await page.click('[data-action="tab"][data-arg="looks"]');
+  await page.locator('[data-action="buy"]').first().click();
+  const spent = before - (await store(page)).gems;
+  assert.ok(spent > 0);
+  return spent;
+}
+
+describe('a sync exchange cut short by the server going down', () => {
+  const state = {};
+  before(async () => {
+    const { folder, spki } = makeCertificates([hostName]);
+    state.folder = folder;
+    state.target = await startGameServer(folder);
+    state.proxy = await startOutageProxy(folder, hostName, state.target);
+    state.browser = await launchMappedBrowser([hostName], spki);
+  });
+  after(async () => {
+    await state.browser?.close();
+    state.proxy?.close();
+    state.proxy?.target.server.kill('SIGKILL');
+    fs.rmSync(state.folder, { recursive: true, force: true });
+  });
+
+  const cases = [
+    { when: 'the server committed the exchange and its answer was lost', cut: Cut.afterCommit },
+    { when: 'the server went down before the exchange reached it', cut: Cut.beforeCommit },
+  ];
+  for (const { when, cut } of cases) {
+    it(`settles once at the next exchange when ${when}`, async () => {
+      const a = await openDevice({ browser: state.browser, port: state.proxy.port }, { init: firstRecord({ v: 1, gems: 1000, pend: 1000 }) });
+      await openKeyTab(a);
+      await a.click('[data-action="makekey"]');
+      await a.waitForFunction(() => lexorbMeta.debug().store.synced === true && !lexorbMeta.debug().sync.syncing);
+      const player = await a.evaluate(() => localStorage.getItem('tarnel.player'));
+      assert.equal((await store(a)).gems, 1000);
+      const firstSpend = await buyFirstLook(a);
+
+      // The page is hidden with its purchase unsent, and the server dies with that exchange.
+      const sent = state.proxy.exchanges.length;
+      const cutShort = state.proxy.cutNextExchange(cut);
+      await a.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+      const { status } = await cutShort;
+      assert.equal(status, cut === Cut.afterCommit ? 200 : null);
+      await a.waitForFunction(() => !lexorbMeta.debug().sync.syncing);
+      const failed = await store(a);
+      assert.deepEqual([failed.gems, failed.pend, failed.seq], [1000 - firstSpend, -firstSpend, 1]);
+      assert.equal((await a.evaluate(() => lexorbMeta.debug().sync)).dirty, true);
+
+      // Spent while the server is down, then the server is back on the same port and database.
+      const secondSpend = await buyFirstLook(a);
+      state.proxy.target = await startGameServer(state.folder, [], { port: state.target.port });
+      state.target = state.proxy.target;
+      await hideAndSettle(a);
+
+      const expected = 1000 - firstSpend - secondSpend;
+      const settled = await store(a);
+      assert.deepEqual([settled.gems, settled.pend, settled.seq], [expected, 0, 2]);
+      assert.equal(await serverBalance(state.folder, state.target.port, player), expected);
+      // The retry repeated the number of the exchange that was cut short, carrying everything unsent.
+      const retries = state.proxy.exchanges.slice(sent);
+      const retry = retries.at(-1);
+      assert.deepEqual([retry.seq, retry.delta, retry.player], [2, -(firstSpend + secondSpend), player]);
+      assert.equal(retries.length, cut === Cut.afterCommit ? 2 : 1);
+      // The cut exchange's failure is the browser's own network error line; nothing else went wrong.
+      assert.deepEqual(a.problems.filter((problem) => !/net::ERR_/.test(problem)), []);
+      await a.browserContext.close();
+    });
+  }
 });

@@ -21,6 +21,16 @@ struct WindowFacts {
     bool iconFound { false };    // the window's icon name resolves in the icon theme
 };
 
+// How a test build reaches a stand-in game server: every request of the web view through a proxy,
+// and one certificate (PEM file) accepted for one host name. The machine's trust store and host
+// table stay as they are; the shipped program has no probe, so it keeps the system's trust and the
+// built-in server address.
+struct ProbeNetwork {
+    std::string proxyUri;          // "http://127.0.0.1:PORT"; https goes through it with CONNECT
+    std::string certificatePath;
+    std::string certificateHost;
+};
+
 // Operations the probe may use; all on the user-interface thread.
 class ProbeControl {
 public:
@@ -36,13 +46,15 @@ public:
     virtual std::string bridgeKey() const = 0;
 };
 
-// A test build's replacements for what the program is built with, so that an update can be tried
-// against a test server with a test key. The shipped program has no probe and so none of these.
+// A test build's replacements for what the program is built with, so that an update or a sync can be
+// tried against a test server (with a test key). The shipped program has no probe and so none of these.
 struct ProbeSettings {
     std::optional<std::string> version;           // the version the host runs as
     std::optional<std::string> updatePublicKey;   // base64 of the minisign public-key text
     std::string updateCaFile;                     // a PEM file trusted instead of the system's authorities
     std::string updateConnectTo;                  // "host:port:other-host:other-port", as libcurl's CONNECT_TO
+    // Asked once, before the web view exists; none keeps the system's network and trust.
+    std::optional<ProbeNetwork> network;
 };
 
 class HostProbe {

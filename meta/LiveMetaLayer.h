@@ -109,6 +109,7 @@ public:
     // panel page rebuilt before `done` runs.
     PlayerIdentity& identity() { return m_identity; }
     SyncClient& syncClient() { return m_sync; }
+    SyncClient const& syncClient() const { return m_sync; }
     void sync(SyncOptions, SyncClient::Done done = {});
     // The page is being hidden or closed: a dirty record goes out with keep-alive.
     void pageHidden();

@@ -98,6 +98,12 @@ OrderedJson metaDebugField(LiveMetaLayer const& layer, std::string_view name)
         return platformKindName(layer.platform());
     if (name == "updateStatus")
         return layer.updateStatus();
+    if (name == "sync") {
+        OrderedJson sync = OrderedJson::object();
+        sync["syncing"] = layer.syncClient().syncing();
+        sync["dirty"] = layer.syncClient().dirty();
+        return sync;
+    }
     return nullptr;
 }
 

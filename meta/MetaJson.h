@@ -13,8 +13,9 @@ OrderedJson itemJson(CosmeticItem const&);
 OrderedJson catalogueJson(std::vector<CosmeticItem> const&);
 OrderedJson activeSeasonJson(std::optional<ActiveSeason> const&);   // the season's fields plus key, start, end, days, daysLeft; or null
 
-// The state the debug accessor shows: `store` is the live record, `seasons` the document in use.
-inline constexpr std::string_view metaDebugFields[] = { "store", "season", "track", "catalogue", "seasons", "platform", "updateStatus" };
+// The state the debug accessor shows: `store` is the live record, `seasons` the document in use,
+// `sync` the exchange's state ({"syncing", "dirty"}), so automation can tell when one has ended.
+inline constexpr std::string_view metaDebugFields[] = { "store", "season", "track", "catalogue", "seasons", "platform", "updateStatus", "sync" };
 // One of those fields; null for any other name.
 OrderedJson metaDebugField(LiveMetaLayer const&, std::string_view name);
 // All of them, in that order.

@@ -156,7 +156,7 @@ mergeInto(LibraryManager.library, {
     var store = lexorbDebug.live(function () { return field('store'); }, null);
     var accessor = {};
     Object.defineProperty(accessor, 'store', { enumerable: true, value: store });
-    ['season', 'track', 'catalogue', 'seasons', 'platform', 'updateStatus'].forEach(function (name) {
+    ['season', 'track', 'catalogue', 'seasons', 'platform', 'updateStatus', 'sync'].forEach(function (name) {
       Object.defineProperty(accessor, name, { enumerable: true, get: function () { return field(name); } });
     });
     accessor.setNow = function (dayKey) {

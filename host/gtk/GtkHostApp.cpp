@@ -270,6 +270,26 @@ bool GtkHostApp::decideNavigation(std::string const& uri)
     return false;
 }
 
+Result<Ok> GtkHostApp::routeTestNetwork(WebKitNetworkSession* session)
+{
+    auto network = m_probe ? m_probe->settings().network : std::nullopt;
+    if (!network)
+        return Ok {};
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(network->certificatePath.c_str(), &error);
+    if (!certificate) {
+        std::string reason = error ? error->message : "unreadable";
+        g_clear_error(&error);
+        return Error { HostStartup::couldNotStart("the test certificate " + network->certificatePath + ": " + reason) };
+    }
+    webkit_network_session_allow_tls_certificate_for_host(session, certificate, network->certificateHost.c_str());
+    g_object_unref(certificate);
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(network->proxyUri.c_str(), nullptr);
+    webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+    return Ok {};
+}
+
 Result<Ok> GtkHostApp::createWindow(WindowSpec const& spec)
 {
     auto const& config = m_prepared.config;
@@ -280,6 +300,10 @@ Result<Ok> GtkHostApp::createWindow(WindowSpec const& spec)
     std::string cache = profile + "/cache";
     WebKitNetworkSession* session = webkit_network_session_new(profile.c_str(), cache.c_str());
     g_signal_connect(session, "download-started", G_CALLBACK(Signals::downloadStarted), nullptr);
+    if (auto routed = routeTestNetwork(session); !routed) {
+        g_object_unref(session);
+        return routed;
+    }
     WebKitWebContext* context = webkit_web_context_new();
     // One page that stays loaded: no back-forward cache or large memory caches.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

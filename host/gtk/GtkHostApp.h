@@ -21,6 +21,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _GMainLoop GMainLoop;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
 
 namespace lexorb {
 
@@ -50,6 +51,8 @@ public:
 
 private:
     Result<Ok> createWindow(WindowSpec const&);
+    // A test build's proxy and accepted certificate (HostProbe::network); nothing otherwise.
+    Result<Ok> routeTestNetwork(WebKitNetworkSession*);
     Result<Ok> installPageScripts();
     void renewBridgeKey();
     void attachUpdateService();

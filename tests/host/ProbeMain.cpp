@@ -1,5 +1,8 @@
 // lexorb_probe: the desktop program with a scripted test probe and a URL launcher that only records.
 //   LEXORB_PROBE_STEPS=<steps.json> lexorb_probe
+// With LEXORB_PROBE_PROXY=http://HOST:PORT, LEXORB_PROBE_CERTIFICATE=<pem> and
+// LEXORB_PROBE_CERTIFICATE_HOST=<name>, its web view goes through that proxy and accepts that
+// certificate for that host name: a test's game server stands in for the maker's.
 // Test builds only; the shipped program is src/main/main.cpp.
 //
 // For trying an update against a test server, these replace what the program is built with:
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +79,11 @@ int main()
         settings.updatePublicKey = key;
     settings.updateCaFile = environment("LEXORB_PROBE_CA_FILE");
     settings.updateConnectTo = environment("LEXORB_PROBE_CONNECT_TO");
+    std::string proxy = environment("LEXORB_PROBE_PROXY");
+    std::string certificate = environment("LEXORB_PROBE_CERTIFICATE");
+    std::string certificateHost = environment("LEXORB_PROBE_CERTIFICATE_HOST");
+    if (!proxy.empty() && !certificate.empty() && !certificateHost.empty())
+        settings.network = lexorb::ProbeNetwork { proxy, certificate, certificateHost };
     if (!reportPath.empty())
         lexorb::test::ScriptedProbe::report({ { "started", getpid() }, { "version", probeVersion } });
 

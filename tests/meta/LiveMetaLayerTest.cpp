@@ -376,6 +376,7 @@ TEST(LiveMetaLayer, DebugAccessorShowsTheLiveState)
     EXPECT_EQ(state["seasons"]["updated"], "2026-11-28");
     EXPECT_EQ(state["platform"], "windows");
     EXPECT_EQ(state["updateStatus"], "");
+    EXPECT_EQ(state["sync"], OrderedJson::parse(R"({"syncing":false,"dirty":true})"));
     layer.setNow("2032-02-29");
     EXPECT_EQ(metaDebugJson(layer)["season"], nullptr);
     EXPECT_EQ(metaDebugJson(layer)["track"], OrderedJson::array());
