@@ -2,6 +2,7 @@
 // starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
 #include "game/board/BoardCanvas.h"
 #include "game/controller/GameController.h"
+#include "game/meanings/MeaningsLoader.h"
 #include "game/sound/SynthSoundEngine.h"
 #include "game/ui/SurfaceGameUi.h"
 #include "meta/LiveMetaLayer.h"
@@ -25,12 +26,21 @@
 
 extern "C" {
 char* lexorb_wordListUrl();
+char* lexorb_meaningsUrl();
 void lexorb_resolveDictReady();
 }
 
 namespace {
 
 using namespace lexorb;
+
+// Takes a C string the js-library made, and frees it.
+std::string takeText(char* text)
+{
+    std::string out = text;
+    std::free(text);
+    return out;
+}
 
 struct Page {
     web::WebPlatform platform;
@@ -85,16 +95,10 @@ struct Page {
         .pageQuery = platform.pageQuery(),
         .registerWorker = [] { web::registerOfflineWorkerWhenLoaded(); },
     } };
+    // Asked for the first time when a card opens, never at start.
+    MeaningsLoader meanings { platform, takeText(lexorb_meaningsUrl()) };
     std::unique_ptr<GameController> controller;
 };
-
-std::string wordListUrl()
-{
-    char* url = lexorb_wordListUrl();
-    std::string text = url;
-    std::free(url);
-    return text;
-}
 
 }
 
@@ -117,9 +121,9 @@ int main()
         .makeUi = [page](SaveRecord& save, UiActions actions) {
             return std::make_unique<SurfaceGameUi>(save, std::move(actions),
                 UiServices { page->surface, page->sound, page->platform, page->clock, page->meta,
-                    MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME } });
+                    MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME }, &page->meanings });
         },
-        .wordListPath = wordListUrl(),
+        .wordListPath = takeText(lexorb_wordListUrl()),
     });
     GameController& game = *page->controller;
     page->platform.listen(game, [page] { page->sound.unlock(); });

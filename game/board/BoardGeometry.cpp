@@ -58,6 +58,13 @@ int BoardGeometry::letterAt(double x, double y, double factor) const
     return -1;
 }
 
+std::optional<Cell> BoardGeometry::cellAt(double x, double y) const
+{
+    if (cell <= 0 || x < gx || y < gy)
+        return std::nullopt;
+    return Cell { static_cast<int>(std::floor((x - gx) / cell)), static_cast<int>(std::floor((y - gy) / cell)) };
+}
+
 Point BoardGeometry::letterPos(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= pos.size())

@@ -6,6 +6,7 @@
 #include "game/core/PuzzleRun.h"
 #include "platform/GameWindow.h"
 
+#include <optional>
 #include <vector>
 
 namespace lexorb {
@@ -23,6 +24,9 @@ struct BoardGeometry {
 
     // The first letter whose disc, enlarged by `factor`, holds the point (its rim included); −1 for none.
     int letterAt(double x, double y, double factor) const;
+    // The grid square under a point (its top and left edges included); none left of or above the
+    // grid. Whether the run has a tile there is the caller's question.
+    std::optional<Cell> cellAt(double x, double y) const;
     // The centre of letter i; the wheel's centre for an index that has no letter.
     Point letterPos(int index) const;
     // The top-left corner of a cell's square; the grid's corner for a key that names no cell.

@@ -33,6 +33,8 @@ public:
     // The letter whose disc, enlarged by `factor`, holds the point; -1 for none.
     virtual int letterAt(double x, double y, double factor) const = 0;
     virtual Point letterPos(int index) const = 0;
+    // The grid square under a point; none outside the grid's top-left. It may hold no tile.
+    virtual std::optional<Cell> cellAt(double x, double y) const = 0;
     // The swipe path: indices into the run's letters, in the order they were taken. The board owns
     // it and draws it; the controller decides what it holds through these operations.
     virtual std::vector<int> const& path() const = 0;

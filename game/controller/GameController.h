@@ -138,6 +138,8 @@ private:
     bool decideDebugMode() const;
     std::vector<Cell> const& cellsOfSlot(std::string const& word) const;
     void requestFrame();
+    // The current run's crossword words in the order found, then its bonus words: the words a card steps through.
+    std::vector<std::string> foundWords() const;
 
     GameServices m_services;
     SaveRecord m_save;

@@ -133,8 +133,12 @@ void GameController::winStep()
         m_services.sound.stopMusic();
         m_services.sound.play(SoundCue::Win);
     }));
+    std::vector<std::string> wordList;
+    for (Slot const& slot : m_run->slots())
+        wordList.push_back(slot.word);
+    wordList.insert(wordList.end(), m_run->bonus().begin(), m_run->bonus().end());
     WinSummary summary { isDaily, m_level, static_cast<int>(m_run->slots().size()),
-        static_cast<int>(m_run->bonus().size()), reward };
+        static_cast<int>(m_run->bonus().size()), reward, std::move(wordList) };
     int serial = m_runSerial;
     m_services.timers.after(resultsDelay, m_guard.bind([this, summary, serial] {
         // The player may have moved on in the meantime; then there is nothing to show.
@@ -223,8 +227,13 @@ void GameController::pointerDown(double x, double y, int pointerId)
         return;
     m_services.sound.unlock();
     int index = m_services.board.letterAt(x, y, startFactor);
-    if (index < 0)
+    if (index < 0) {
+        // Off the wheel, a press on a tile of a found word tells what the word means.
+        if (auto cell = m_services.board.cellAt(x, y))
+            if (auto word = m_run->foundWordThrough(*cell))
+                m_ui->showMeaning(*word, foundWords());
         return;
+    }
     m_dragging = true;
     m_services.board.setPath({ index });
     m_services.board.setPointer(Point { x, y });
@@ -265,6 +274,9 @@ KeyOutcome GameController::keyDown(std::string_view keyName)
     // The meta panel lies over everything: a letter typed there spells nothing on the board.
     if (m_services.meta.panelOpen())
         return m_services.meta.key(keyName);
+    // So does a word's card, over the board and the screens alike.
+    if (m_ui->meaningOpen())
+        return m_ui->meaningKey(keyName);
     if (!m_run || m_ended || !m_ui->overlayHidden())
         return KeyOutcome::Default;
     // Every key handled here is Suppressed: Enter must submit the word and only that, never also
@@ -277,6 +289,13 @@ KeyOutcome GameController::keyDown(std::string_view keyName)
         m_services.board.retractPath();
     } else if (key == " ") {
         m_ui->pressShuffle();
+    } else if (key == "?") {
+        // The keyboard's way to the meanings: the latest found word's card, which steps through the rest.
+        auto words = foundWords();
+        if (words.empty())
+            return KeyOutcome::Default;
+        std::string const latest = m_run->found().items().empty() ? words.back() : m_run->found().items().back();
+        m_ui->showMeaning(latest, std::move(words));
     } else if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') {
         // Typed paths have no adjacency rule: the first unused copy of the letter is taken.
         std::string const& letters = m_run->letters();
@@ -293,6 +312,13 @@ KeyOutcome GameController::keyDown(std::string_view keyName)
         return KeyOutcome::Default;
     }
     return KeyOutcome::Suppressed;
+}
+
+std::vector<std::string> GameController::foundWords() const
+{
+    std::vector<std::string> words(m_run->found().begin(), m_run->found().end());
+    words.insert(words.end(), m_run->bonus().begin(), m_run->bonus().end());
+    return words;
 }
 
 }

@@ -216,4 +216,12 @@ int botSolve(PuzzleRun& run)
     return count;
 }
 
+std::optional<std::string> PuzzleRun::foundWordThrough(Cell cell) const
+{
+    for (auto word = m_found.items().rbegin(); word != m_found.items().rend(); ++word)
+        if (Slot const* slot = slotWithWord(*word); slot && std::find(slot->cells.begin(), slot->cells.end(), cell) != slot->cells.end())
+            return *word;
+    return std::nullopt;
+}
+
 }

@@ -96,6 +96,10 @@ public:
     // Sets a stored wheel order. The caller checks that it fits the puzzle (see canMake).
     void setLetters(std::string letters) { m_letters = std::move(letters); }
 
+    // The found crossword word whose tiles include `cell`: where two cross, the one found later. None
+    // for a cell of no found word.
+    std::optional<std::string> foundWordThrough(Cell) const;
+
     RunSnapshot snapshot() const;   // A copy: later moves do not change it.
     // Meant for a freshly built run; only adds. Words and cells of other puzzles are skipped, bonus
     // words are taken unchecked.

@@ -120,6 +120,13 @@ ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
     statBox(out, "Bonus words", std::to_string(summary.bonus));
     statBox(out, "Coins", summary.coins > 0 ? "+" + std::to_string(summary.coins) : "0");
     out.close("div");
+    if (!summary.wordList.empty()) {
+        // Each word opens its meaning; the words come from the puzzle tables and the player's finds.
+        out.open("div", { { "class", "results-words" }, { "id", "results-words" }, { "role", "group" }, { "aria-label", "What the words mean" } });
+        for (std::string const& word : summary.wordList)
+            out.element("button", { { "class", "word-chip" }, { "type", "button" }, { "data-action", "meaning" }, { "data-arg", word } }, word);
+        out.close("div");
+    }
     if (hasNext)
         button(out, { .action = "next", .label = "Next level", .classes = "big primary" });
     else

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "game/core/PuzzleRun.h"
+#include "platform/GameInput.h"
 #include "platform/GameWindow.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lexorb {
 
@@ -31,6 +34,9 @@ struct WinSummary {
     int words { 0 };    // the puzzle's crossword words
     int bonus { 0 };    // bonus words of the run, restored ones included
     int coins { 0 };    // paid by this win; 0 when nothing was
+    // The crossword words in their slots' order, then the run's bonus words as they were found: each
+    // opens its meaning from the results.
+    std::vector<std::string> wordList;
 
     bool operator==(WinSummary const&) const = default;
 };
@@ -65,6 +71,13 @@ public:
     virtual Point jarPoint() const = 0;
     // Activates the HUD's Shuffle button as a click would (its sound, then the shuffle action).
     virtual void pressShuffle() = 0;
+
+    // The card of what `word` means, over whatever shows, stepping through `words`; nothing when the
+    // game has no meanings.
+    virtual void showMeaning(std::string const& word, std::vector<std::string> words) = 0;
+    virtual bool meaningOpen() const = 0;
+    // A key while the card is open: it never reaches the board or the screens.
+    virtual KeyOutcome meaningKey(std::string_view name) = 0;
 
     virtual void fadeSplash() = 0;
     virtual void removeSplash() = 0;

@@ -4,6 +4,7 @@
 #include "game/core/DayKey.h"
 #include "game/core/WholeNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -26,6 +27,8 @@ SurfaceGameUi::SurfaceGameUi(SaveRecord& save, UiActions actions, UiServices ser
     , m_toasts(m_services.surface, m_services.timers)
 {
     UiSurface& surface = m_services.surface;
+    if (m_services.meanings)
+        m_card.emplace(surface, *m_services.meanings);
     surface.setClass(screenLayerId, "hidden", ClassState::On);
     surface.onPress(screenLayerId, [this](UiPress const& press) { onPress(press); });
     // The HUD under a screen (the pause dialog) can still be reached by the keyboard; it stays inert
@@ -108,7 +111,16 @@ void SurfaceGameUi::showPause()
 void SurfaceGameUi::showResults(WinSummary const& summary)
 {
     m_hud.hide();
-    set(resultsScreen(m_save, summary), Screen::Results, LayerStyle::Dialog);
+    m_resultsWords = m_card ? summary.wordList : std::vector<std::string> {};
+    WinSummary shown = summary;
+    shown.wordList = m_resultsWords;
+    set(resultsScreen(m_save, shown), Screen::Results, LayerStyle::Dialog);
+}
+
+void SurfaceGameUi::showMeaning(std::string const& word, std::vector<std::string> words)
+{
+    if (m_card)
+        m_card->open(word, std::move(words));
 }
 
 void SurfaceGameUi::showHud(std::string const& title, std::string const& subtitle)
@@ -152,12 +164,13 @@ void SurfaceGameUi::clickSound()
 
 void SurfaceGameUi::onPress(UiPress const& press)
 {
-    static constexpr std::array<std::pair<std::string_view, Action>, 17> table { {
+    static constexpr std::array<std::pair<std::string_view, Action>, 18> table { {
         { "chapters", Action::Chapters }, { "chapter", Action::Chapter }, { "play", Action::Play },
         { "daily", Action::Daily }, { "resume", Action::Resume }, { "menu", Action::Menu }, { "how", Action::How },
         { "settings", Action::Settings }, { "toggle", Action::Toggle }, { "reset", Action::Reset },
         { "hint", Action::Hint }, { "hint-word", Action::HintWord }, { "shuffle", Action::Shuffle },
         { "jar", Action::Jar }, { "pause", Action::Pause }, { "close", Action::Close }, { "next", Action::Next },
+        { "meaning", Action::Meaning },
     } };
     if (press.disabled)
         return;
@@ -188,6 +201,9 @@ bool SurfaceGameUi::accepts(Action action, std::string const& argument) const
     }
     case Action::Toggle:
         return argument == "sound" || argument == "music";
+    case Action::Meaning:
+        // Only a word the results list, so the page's markup can never choose what a card shows.
+        return m_card && std::find(m_resultsWords.begin(), m_resultsWords.end(), argument) != m_resultsWords.end();
     default:
         return true;
     }
@@ -220,6 +236,7 @@ void SurfaceGameUi::run(Action action, UiPress const& press)
     case Action::Pause: showPause(); break;
     case Action::Close: close(); break;
     case Action::Next: close(); m_act.next(); break;
+    case Action::Meaning: m_card->open(press.argument, m_resultsWords); break;
     }
 }
 

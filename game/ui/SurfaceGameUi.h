@@ -7,6 +7,7 @@
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/Hud.h"
+#include "game/ui/MeaningCard.h"
 #include "game/ui/Screens.h"
 #include "game/ui/Toasts.h"
 #include "meta/MetaLayer.h"
@@ -14,7 +15,9 @@
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace lexorb {
 
@@ -26,6 +29,8 @@ struct UiServices {
     Clock const& clock;
     MetaLayer& meta;
     MakerCredits credits;
+    // The word meanings the cards read; none leaves the game without cards.
+    MeaningsLoader* meanings { nullptr };
 };
 
 class SurfaceGameUi final : public GameUi {
@@ -47,6 +52,9 @@ public:
     void toast(std::string const& text) override { m_toasts.show(text); }
     Point jarPoint() const override { return m_hud.jarPoint(); }
     void pressShuffle() override;
+    void showMeaning(std::string const& word, std::vector<std::string> words) override;
+    bool meaningOpen() const override { return m_card && m_card->isOpen(); }
+    KeyOutcome meaningKey(std::string_view name) override { return m_card ? m_card->key(name) : KeyOutcome::Default; }
     void fadeSplash() override;
     void removeSplash() override;
     UiState state() const override;
@@ -63,7 +71,7 @@ public:
 private:
     enum class Screen { None, Menu, Chapters, Chapter, How, Settings, Pause, Results };
     enum class LayerStyle { None, Menu, Dialog };
-    enum class Action { Chapters, Chapter, Play, Daily, Resume, Menu, How, Settings, Toggle, Reset, Hint, HintWord, Shuffle, Jar, Pause, Close, Next };
+    enum class Action { Chapters, Chapter, Play, Daily, Resume, Menu, How, Settings, Toggle, Reset, Hint, HintWord, Shuffle, Jar, Pause, Close, Next, Meaning };
 
     void set(ScreenMarkup const&, Screen, LayerStyle);
     // False for presses the table does not know or whose argument is unusable; they make no sound.
@@ -80,6 +88,8 @@ private:
     Screen m_screen { Screen::None };
     LayerStyle m_style { LayerStyle::None };
     bool m_resetArmed { false };
+    std::optional<MeaningCard> m_card;
+    std::vector<std::string> m_resultsWords;   // the words the results screen lists
 };
 
 }

@@ -195,4 +195,10 @@ mergeInto(LibraryManager.library, {
     return lexorbWeb.cString(new URL('@WORDS_FILE@', import.meta.url).href);
   },
 
+  // The word meanings' address, the same way: fetched only when the first card asks for it.
+  lexorb_meaningsUrl__deps: ['$lexorbWeb', 'malloc'],
+  lexorb_meaningsUrl: function () {
+    return lexorbWeb.cString(new URL('@MEANINGS_FILE@', import.meta.url).href);
+  },
+
 });

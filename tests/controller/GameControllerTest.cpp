@@ -211,7 +211,8 @@ TEST(GameController, WinningTheFrontierPaysAndOpensTheNextLevel)
     EXPECT_TRUE(game.log.has("sound win"));
     game.time.advance(800);
     ASSERT_TRUE(game.ui->results);
-    EXPECT_EQ(*game.ui->results, (WinSummary { false, 0, 3, 0, 10 }));
+    // The results list the crossword words in their slots' order, each to open its meaning.
+    EXPECT_EQ(*game.ui->results, (WinSummary { false, 0, 3, 0, 10, { "top", "pot", "opt" } }));
 
     // Moves after the win are ignored.
     game.log.clear();

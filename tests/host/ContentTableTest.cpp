@@ -3,6 +3,7 @@
 #include "host/ContentServer.h"
 #include "host/ContentTable.h"
 #include "host/HostConfig.h"
+#include "game/meanings/MeaningsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,20 @@ TEST(ContentTable, ServesTheWordListWhole)
 }
 
 }
+// Fetched by the page when the first card opens, so it must be in the table under its hashed name and
+// arrive as the game's reader takes it.
+TEST(ContentTable, ServesTheWordMeaningsAsTheGameReadsThem)
+{
+    std::string const meanings = keyStartingWith("/assets/meanings-", ".txt");
+    ASSERT_FALSE(meanings.empty());
+    auto served = realServer().serve(meanings);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served.value().contentType, "text/plain; charset=utf-8");
+    auto table = MeaningsTable::parse(std::string(served.value().text()));
+    ASSERT_TRUE(table) << table.error().message;
+    auto meaning = table.value().lookup("studies");
+    ASSERT_TRUE(meaning);
+    EXPECT_EQ(meaning->base, "study");
+}
+
 }

@@ -117,6 +117,14 @@ public:
         return -1;
     }
     Point letterPos(int index) const override { return { 60.0 + 100.0 * index, 600.0 }; }
+    // The grid: squares of 40 from (20, 100), well above the wheel.
+    std::optional<Cell> cellAt(double x, double y) const override
+    {
+        if (x < 20 || y < 100)
+            return std::nullopt;
+        return Cell { static_cast<int>((x - 20) / 40), static_cast<int>((y - 100) / 40) };
+    }
+    static Point cellCentre(Cell cell) { return { 40.0 + 40.0 * cell.column, 120.0 + 40.0 * cell.row }; }
     std::string word() const override
     {
         std::string out;
@@ -221,6 +229,20 @@ public:
         m_log.add("ui button");
         actions.shuffle();
     }
+    void showMeaning(std::string const& word, std::vector<std::string> words) override
+    {
+        meaningWord = word;
+        meaningWords = std::move(words);
+        m_log.add("ui showMeaning " + word);
+    }
+    bool meaningOpen() const override { return !meaningWord.empty(); }
+    KeyOutcome meaningKey(std::string_view name) override
+    {
+        m_log.add("ui meaningKey " + std::string(name));
+        if (name == "Escape")
+            meaningWord.clear();
+        return KeyOutcome::Suppressed;
+    }
     void fadeSplash() override { m_log.add("ui fadeSplash"); }
     void removeSplash() override { m_log.add("ui removeSplash"); }
     UiState state() const override { return { screen, screen.empty(), false, "" }; }
@@ -231,6 +253,8 @@ public:
     std::optional<WinSummary> results;
     int hudLeft { -1 };
     int hudUpdates { 0 };
+    std::string meaningWord;   // the card's word; empty while it is closed
+    std::vector<std::string> meaningWords;
 
 private:
     EventLog& m_log;

@@ -20,6 +20,7 @@ public:
     static constexpr char pageShell[] =
         R"(<canvas id="board"></canvas><div id="screen" class="layer-screen hidden"></div>)"
         R"(<div id="hud" class="layer-hud hidden"></div><div id="toasts" class="layer-toasts"></div>)"
+        R"(<div id="meaning-layer" class="meaning-layer hidden"></div>)"
         R"(<div id="splash" class="splash"><img src="./tarnel-logo.svg" alt="tarnel"></div>)"
         R"(<div id="meta-panel" class="meta-layer hidden"></div><div id="meta-toasts" class="meta-toasts"></div>)"
         R"(<div id="meta-notice" class="meta-notice hidden"></div>)";

@@ -250,10 +250,10 @@ TEST(ResultsScreen, NamesTheWinAndOffersWhatComesNext)
     SaveRecord save;
     save.daily.streak = 3;
     for (auto const& [summary, title, line, coins, next] : {
-             Case { { false, 0, 3, 0, 10 }, "Brilliant!", "Level 1 · Meadow", "+10", true },
-             Case { { false, 48, 5, 2, 0 }, "Splendid!", "Level 49 · River", "0", true },
-             Case { { false, 299, 8, 1, 10 }, "Wonderful!", "Level 300 · Starlight", "+10", false },
-             Case { { true, -1, 7, 4, 50 }, "Daily puzzle solved!", "3 day streak · come back tomorrow", "+50", false } }) {
+             Case { { false, 0, 3, 0, 10, {} }, "Brilliant!", "Level 1 · Meadow", "+10", true },
+             Case { { false, 48, 5, 2, 0, {} }, "Splendid!", "Level 49 · River", "0", true },
+             Case { { false, 299, 8, 1, 10, {} }, "Wonderful!", "Level 300 · Starlight", "+10", false },
+             Case { { true, -1, 7, 4, 50, {} }, "Daily puzzle solved!", "3 day streak · come back tomorrow", "+50", false } }) {
         SCOPED_TRACE(title);
         Parsed results(resultsScreen(save, summary));
         EXPECT_EQ(results.texts("results-title"), std::vector<std::string> { title });

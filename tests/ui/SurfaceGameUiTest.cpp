@@ -2,6 +2,7 @@
 // empty places, settings and the two-press reset, pause, the HUD refresh, toasts and the splash.
 #include "game/core/Catalogue.h"
 #include "game/ui/SurfaceGameUi.h"
+#include "tests/support/FakeAssetSource.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingDoubles.h"
 #include "tests/support/RecordingUiSurface.h"
@@ -36,7 +37,7 @@ struct Ui {
                 .shuffle = record("shuffle"),
                 .jar = record("jar"),
             },
-            UiServices { surface, sound, time.timers(), time.clock(), meta, { "https://maker.example", "Studio" } });
+            UiServices { surface, sound, time.timers(), time.clock(), meta, { "https://maker.example", "Studio" }, &meanings });
     }
 
     // The log's texts of actions and sounds, in order.
@@ -56,6 +57,8 @@ struct Ui {
     testing::RecordingSoundEngine sound { log };
     testing::RecordingMetaLayer meta { log };
     SaveRecord save;
+    testing::FakeAssetSource assets;
+    MeaningsLoader meanings { assets, "meanings.txt" };
     std::unique_ptr<SurfaceGameUi> ui;
 };
 
@@ -96,7 +99,7 @@ TEST(SurfaceGameUi, EveryButtonPlaysItsSoundThenCallsItsAction)
     struct Case { std::function<void(SurfaceGameUi&)> show; std::string action; std::string argument; std::vector<std::string> heard; std::string screenAfter; };
     auto menu = [](SurfaceGameUi& ui) { ui.showMenu("Level 3 · 1 words found"); };
     auto hud = [](SurfaceGameUi& ui) { ui.showHud("Level 1", "Meadow · 1/20"); };
-    auto results = [](SurfaceGameUi& ui) { ui.showResults({ false, 0, 3, 0, 10 }); };
+    auto results = [](SurfaceGameUi& ui) { ui.showResults({ false, 0, 3, 0, 10, {} }); };
     std::vector<std::string> const click { "sound ui" };
     auto then = [&click](std::vector<std::string> more) { auto out = click; out.insert(out.end(), more.begin(), more.end()); return out; };
     std::vector<Case> const cases {
@@ -310,7 +313,7 @@ TEST(SurfaceGameUi, ScreensSetTheirBackdropAndTheHud)
     EXPECT_FALSE(ui.surface.hidden("hud")) << "the chapter list leaves the HUD as it is";
     EXPECT_FALSE(ui.surface.byId("screen")->hasClass("menu-backdrop"));
     EXPECT_FALSE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
-    ui.ui->showResults({ false, 0, 3, 0, 10 });
+    ui.ui->showResults({ false, 0, 3, 0, 10, {} });
     EXPECT_TRUE(ui.surface.hidden("hud"));
     EXPECT_TRUE(ui.surface.byId("screen")->hasClass("dialog-backdrop"));
     ui.ui->showMenu("");
@@ -440,5 +443,28 @@ TEST(SurfaceGameUi, PressShuffleSoundsLikeTheButton)
     EXPECT_EQ(ui.heard(), (std::vector<std::string> { "sound ui", "act shuffle" }));
 }
 
+
+TEST(SurfaceGameUi, TheResultsListThePuzzlesWordsEachOpeningItsMeaning)
+{
+    Ui ui;
+    ui.assets.texts["meanings.txt"] = "lexorb-meanings 1\npot\tna round vessel\n\npot\t0\n";
+    ui.ui->showResults({ false, 0, 3, 1, 10, { "top", "pot", "opt", "<dais>" } });
+    auto chips = ui.surface.withClass("word-chip");
+    ASSERT_EQ(chips.size(), 4u);
+    EXPECT_EQ(chips.back()->textContent(), "<dais>");   // a word stays text
+
+    ui.surface.press(chips[1]);
+    EXPECT_TRUE(ui.ui->meaningOpen());
+    EXPECT_EQ(ui.screen(), "results");   // the card lies over the results, which stay
+    ui.assets.deliver();
+    EXPECT_EQ(ui.surface.textOf("meaning-word"), "pot");
+    EXPECT_NE(ui.surface.textOf("meaning-card").find("2 of 4"), std::string::npos);
+    EXPECT_EQ(ui.ui->meaningKey("Escape"), KeyOutcome::Suppressed);
+    EXPECT_FALSE(ui.ui->meaningOpen());
+
+    // Only a listed word opens a card, whatever a press claims.
+    ui.ui->onPress({ "meaning", "anything" });
+    EXPECT_FALSE(ui.ui->meaningOpen());
+}
 }
 }

@@ -3,11 +3,13 @@
 // names, so a name always stands for the same bytes.
 //
 //   pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt>
-//            [--define NAME=VALUE]... [--asset FILE]... [static files…]
+//            [--define NAME=VALUE]... [--asset FILE]... [--script-asset NAME=FILE]... [static files…]
 //
 // --define writes VALUE, HTML-escaped, for each @NAME@ of the page and the style sheet (build
 // settings such as the studio's name). --asset copies FILE under assets/ with a hashed name and
-// writes that name for each @ASSET:file-name@ of the style sheet (fonts). Static files (icons,
+// writes that name for each @ASSET:file-name@ of the style sheet (fonts). --script-asset does the
+// same for a file the game's script fetches when it needs it (the word meanings), writing the hashed
+// name for each @NAME@ of the script, as the word list's name is written for @WORDS_FILE@. Static files (icons,
 // manifest, artwork) are copied to the root under their own names. The offline worker sw.js, which
 // lives beside index.html, goes to the root too: a worker's scope is its own folder and below.
 #include "game/ui/Markup.h"
@@ -63,6 +65,7 @@ void replaceAll(std::string& text, std::string const& from, std::string const& t
 struct Options {
     std::vector<std::pair<std::string, std::string>> defines;
     std::vector<fs::path> assets;
+    std::vector<std::pair<std::string, fs::path>> scriptAssets;
     std::vector<fs::path> statics;
 };
 
@@ -71,14 +74,20 @@ Options readOptions(int argc, char** argv, int first)
     Options options;
     for (int i = first; i < argc; ++i) {
         std::string argument = argv[i];
-        if ((argument == "--define" || argument == "--asset") && i + 1 >= argc)
+        if ((argument == "--define" || argument == "--asset" || argument == "--script-asset") && i + 1 >= argc)
             throw std::runtime_error(argument + " needs a value");
-        if (argument == "--define") {
+        if (argument == "--define" || argument == "--script-asset") {
             std::string definition = argv[++i];
             std::size_t equals = definition.find('=');
-            if (equals == std::string::npos || equals == 0)
-                throw std::runtime_error("--define takes NAME=VALUE, not " + definition);
-            options.defines.emplace_back(definition.substr(0, equals), definition.substr(equals + 1));
+            if (equals == std::string::npos || equals == 0
+                || (argument == "--script-asset" && equals + 1 == definition.size()))
+                throw std::runtime_error(argument + " takes NAME=VALUE, not " + definition);
+            auto name = definition.substr(0, equals);
+            auto value = definition.substr(equals + 1);
+            if (argument == "--define")
+                options.defines.emplace_back(name, value);
+            else
+                options.scriptAssets.emplace_back(name, value);
         } else if (argument == "--asset") {
             options.assets.emplace_back(argv[++i]);
         } else {
@@ -94,7 +103,7 @@ int main(int argc, char** argv)
 {
     if (argc < 7) {
         std::cerr << "usage: pagepack <out-dir> <index.html> <script.js> <script.wasm> <style.css> <words.txt>"
-                     " [--define NAME=VALUE]... [--asset FILE]... [static files...]\n";
+                     " [--define NAME=VALUE]... [--asset FILE]... [--script-asset NAME=FILE]... [static files...]\n";
         return 2;
     }
     try {
@@ -127,6 +136,12 @@ int main(int argc, char** argv)
         }
         if (style.find("@ASSET:") != std::string::npos)
             throw std::runtime_error("the style sheet names an asset that was not given");
+        for (auto const& [placeholder, file] : options.scriptAssets) {
+            std::string bytes = readFile(file);
+            std::string name = hashedName(file.stem().string(), bytes, file.extension().string());
+            replaceAll(script, "@" + placeholder + "@", name);
+            assetFiles.emplace_back(name, std::move(bytes));
+        }
 
         std::string scriptName = hashedName("index", script, ".js");
         std::string styleName = hashedName("index", style, ".css");
