@@ -12,6 +12,9 @@ namespace {
 // The heading a results screen shows; its first heading element carries this id.
 constexpr char resultsHeadingId[] = "results-title";
 constexpr char resultsScreenId[] = "results";
+// The screen's list of the puzzle's words, each opening its meaning: a word of it ("daily") says
+// nothing about which puzzle was won.
+constexpr char resultsWordsId[] = "results-words";
 
 bool webAddress(std::string const& url)
 {
@@ -58,7 +61,10 @@ void EndOfGame::addEnd()
         return;
     EndFacts const facts = m_facts();
     if (!hasButton) {
-        std::string const screenText = m_surface.text(resultsScreenId).value_or("");
+        std::string screenText = m_surface.text(resultsScreenId).value_or("");
+        if (std::string words = m_surface.text(resultsWordsId).value_or(""); !words.empty())
+            if (auto at = screenText.find(words); at != std::string::npos)
+                screenText.erase(at, words.size());
         std::string const heading = m_surface.text(resultsHeadingId).value_or("");
         std::string const button = shareHtml(challengeText(screenText, heading, facts.title));
         if (shareSlot)

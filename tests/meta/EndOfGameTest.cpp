@@ -243,6 +243,18 @@ TEST(EndOfGame, EachResultsScreenGetsTheButtonAndTheRowOnce)
     EXPECT_EQ(rig.buttons()[0]->attribute("data-arg"), std::string("I finished today's lexorb daily challenge. Can you beat me?"));
 }
 
+// The results' list of the puzzle's words may hold "daily" itself; a level's win still says so.
+TEST(EndOfGame, AWordOfThePuzzleDoesNotMakeALevelDaily)
+{
+    EndGame rig;
+    rig.surface.setHtml("screen", R"(<div id="results"><h2 id="results-title">Brilliant!</h2><p>Level 3</p>)"
+                                  R"(<div id="results-words"><button>LAID</button><button>DAILY</button></div>)"
+                                  R"(<div id="meta-share"></div><div id="meta-results"></div></div>)");
+    rig.layer->paint();
+    ASSERT_EQ(rig.buttons().size(), 1u);
+    EXPECT_EQ(rig.buttons()[0]->attribute("data-arg"), std::string("Brilliant in lexorb. Can you beat me?"));
+}
+
 TEST(EndOfGame, ScreensWithoutTheSlotGetNothingAndOneSlotHoldsBoth)
 {
     EndGame rig;
