@@ -88,8 +88,14 @@ describe('player key and cloud sync', () => {
     // B types the key in its own spelling: lower case, spaces, no prefix; the game never hears the keys.
     await openKeyTab(b);
     const typed = shownKey.slice(4).replaceAll('-', ' ').toLowerCase();
-    await b.fill('#meta-key-field', typed);
-    assert.equal(await b.evaluate(() => lexorb.ui.screen), 'menu');
+    // The game listens for keys on the window as they bubble up, as this listener does.
+    await b.evaluate(() => {
+      window.keysHeard = 0;
+      window.addEventListener('keydown', () => { window.keysHeard += 1; });
+    });
+    await b.locator('#meta-key-field').pressSequentially(typed);
+    assert.equal(await b.inputValue('#meta-key-field'), typed);
+    assert.equal(await b.evaluate(() => window.keysHeard), 0);
     await b.press('#meta-key-field', 'Enter');
     await b.waitForFunction(() => [...document.querySelectorAll('#meta-toasts .meta-toast')].some((toast) => toast.textContent.startsWith('Welcome back')));
     const bJoined = await store(b);
