@@ -1,6 +1,7 @@
 // Word meanings in a real browser: the asset stays out of the first load, then a card opens from a
 // found tile, from the keyboard and from the results' words; with the network cut before the first
-// open the card says so, the game goes on, and an open after the network is back shows the meaning.
+// open the card says so, the game goes on, and an open after the network is back shows the meaning;
+// how to play opens the licence the meanings came with.
 // Screenshots of the card go to LEXORB_SHOTS_DIR when it is set.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -123,4 +124,29 @@ describe('word meanings', () => {
     page.problems = page.problems.filter((problem) => !problem.includes('net::ERR_FAILED'));
     await finished(page);
   });
+
+  for (const [width, height] of [[1100, 800], [360, 520]]) {
+    it(`shows the dictionary's licence from how to play at ${width}×${height}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { width, height });
+      await clickAction(page, 'how');
+      await page.waitForFunction(() => lexorb.ui.screen === 'how');
+      await page.click('#how-licence');
+      await page.waitForSelector('#meaning-card.licence .meaning-licence p');
+      assert.equal(await page.textContent('#meaning-word'), 'WordNet licence');
+      const notice = await page.textContent('#meaning-body');
+      assert.match(notice, /WordNet 3\.0 Copyright 2006 by Princeton University\.\s+All rights reserved\./);
+      assert.match(notice, /THIS SOFTWARE AND DATABASE IS PROVIDED "AS IS"/);
+      const box = await page.$eval('#meaning-card', (card) => {
+        const rect = card.getBoundingClientRect();
+        return { top: rect.top, bottom: rect.bottom, overflow: card.scrollWidth > card.clientWidth };
+      });
+      assert.ok(box.top >= 0 && box.bottom <= height && !box.overflow, JSON.stringify(box));
+      await shoot(page, `licence-${width}x${height}`);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#meaning-layer.hidden', { state: 'attached' });
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'how-licence');
+      assert.equal(await page.evaluate(() => lexorb.ui.screen), 'how');
+      await finished(page);
+    });
+  }
 });

@@ -1,13 +1,15 @@
 // The web version from the game server over https, as players get it: a test CA and a certificate for
 // a test host name made here, the host name mapped to 127.0.0.1, the CA trusted by the test's own
 // browser profile only. The page loads, its offline worker takes over, the server goes away, and the
-// page reloads from the worker's copy and plays a level.
+// page reloads from the worker's copy and plays a level, and a card shows the meanings the worker kept.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import fs from 'node:fs';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
-import { finished, swipeWord } from './harness.js';
+import { clickAction, finished, swipeWord } from './harness.js';
+
+const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
 
 const hostName = 'lexorb.test';
 
@@ -54,6 +56,14 @@ describe('the web version from the game server', () => {
     const cached = await page.evaluate(async () => (await (await caches.open('lexorb-v1')).keys()).map((request) => new URL(request.url).pathname));
     assert.ok(cached.includes('/lexorb/'), cached.join(' '));
     assert.ok(cached.some((name) => name.endsWith('.wasm')), cached.join(' '));
+    assert.ok(!cached.some((name) => meaningsFile.test(name)), 'the meanings wait for the first card');
+    // The first card fetches the meanings (here the licence from how to play), and the worker keeps them.
+    await clickAction(page, 'how');
+    await page.click('#how-licence');
+    await page.waitForSelector('#meaning-card .meaning-licence p');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(async () => (await (await caches.open('lexorb-v1')).keys())
+      .some((request) => /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/.test(new URL(request.url).pathname)));
 
     // The server goes away: nothing answers on its port any more.
     state.server.kill('SIGTERM');
@@ -62,7 +72,13 @@ describe('the web version from the game server', () => {
     await page.waitForFunction(() => globalThis.lexorb && lexorb.ui.screen === 'menu');
     assert.ok(await page.evaluate(() => lexorb.start(0, '')));
     const run = await page.evaluate(() => lexorb.run);
-    for (const slot of run.slots) await swipeWord(page, slot.word);
+    // Offline, a found word's card reads the meanings the worker kept.
+    await swipeWord(page, 'top');
+    await page.keyboard.press('?');
+    await page.waitForSelector('#meaning-card .meaning-senses li');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#meaning-layer.hidden', { state: 'attached' });
+    for (const slot of run.slots) if (slot.word !== 'top') await swipeWord(page, slot.word);
     await page.waitForFunction(() => lexorb.ended);
     assert.equal((await page.evaluate(() => lexorb.save)).level, 1);
     await finished(page);

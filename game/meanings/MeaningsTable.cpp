@@ -7,7 +7,7 @@ namespace lexorb {
 
 namespace {
 
-constexpr std::string_view header = "lexorb-meanings 1";
+constexpr std::string_view header = "lexorb-meanings 2";
 
 std::optional<WordPart> partOf(char letter)
 {
@@ -78,6 +78,14 @@ Result<MeaningsTable> MeaningsTable::parse(std::string text)
             return damaged("its word list is missing");
         if (line->empty())
             break;
+        if (line->front() == '#') {
+            if (!table.m_entries.empty())
+                return damaged("a licence line follows entry " + std::to_string(table.m_entries.size()));
+            line->remove_prefix(line->size() > 1 && (*line)[1] == ' ' ? 2 : 1);
+            table.m_licence += *line;
+            table.m_licence += '\n';
+            continue;
+        }
         auto [base, senses] = splitAtTab(*line);
         if (base.empty() || !senses || !sensesOf(*senses))
             return damaged("entry " + std::to_string(table.m_entries.size() + 1) + " is malformed");

@@ -1,7 +1,8 @@
 // MeaningsTable: the word-meanings asset, read once it has arrived and then looked up word by word.
 //
 // The asset is text, built from WordNet by tools/meanings:
-//   lexorb-meanings 1
+//   lexorb-meanings 2
+//   # <line of the source's licence>                  its notice, which goes with the data ("#" alone: an empty line)
 //   <base> TAB <part><gloss> [TAB <part><gloss> ...]    one line per entry, in byte order
 //   (an empty line)
 //   <word> TAB <entry number>                          one line per word, in byte order
@@ -44,6 +45,9 @@ public:
     // None when the asset has nothing for the word.
     std::optional<WordMeaningView> lookup(std::string_view word) const;
 
+    // The licence notice of the dictionary the asset was made from, as lines ending in line feeds.
+    std::string const& licence() const { return m_licence; }
+
     std::size_t wordCount() const { return m_words.size(); }
     std::size_t entryCount() const { return m_entries.size(); }
 
@@ -56,6 +60,7 @@ private:
     std::shared_ptr<std::string const> m_text;
     std::vector<std::string_view> m_entries;   // each entry's line
     std::vector<WordLine> m_words;             // in byte order
+    std::string m_licence;
 };
 
 // The name the card shows for a part of speech: "noun", "verb", "adjective", "adverb".

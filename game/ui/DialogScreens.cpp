@@ -55,7 +55,7 @@ void statBox(Markup& out, std::string_view label, std::string_view value)
 
 }
 
-ScreenMarkup howScreen()
+ScreenMarkup howScreen(bool meaningsCredit)
 {
     std::string const letterPrice = std::to_string(Economy::letterHintPrice);
     std::string const wordPrice = std::to_string(Economy::wordHintPrice);
@@ -69,6 +69,12 @@ ScreenMarkup howScreen()
     std::string const pricesLine = " (" + letterPrice + ") or a whole ";
     std::string const earnLine = " (" + wordPrice + "). You earn coins by solving levels, the daily puzzle and bonus words.";
     cardParagraph(out, { "Stuck? ", "Shuffle", " the wheel for free, or spend coins on a ", "letter", pricesLine, "word", earnLine });
+    if (meaningsCredit) {
+        out.open("div", { { "class", "how-credit" } });
+        out.element("p", { { "class", "sub small" } }, "Word meanings come from WordNet 3.0, Princeton University.");
+        button(out, { .action = "licence", .label = "WordNet licence", .classes = "small ghost", .id = "how-licence" });
+        out.close("div");
+    }
     out.close("div");
     return { out.take(), {} };
 }

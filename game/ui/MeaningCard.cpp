@@ -13,6 +13,31 @@ constexpr std::size_t maxSenses = 3;
 constexpr char closeAction[] = "meaning-close";
 constexpr char stepAction[] = "meaning-step";
 
+// The notice's paragraphs are its runs of lines between empty ones; its own line breaks are kept.
+void licenceParagraphs(Markup& out, std::string_view text)
+{
+    out.open("div", { { "class", "meaning-licence" } });
+    std::string paragraph;
+    auto flush = [&] {
+        if (!paragraph.empty())
+            out.element("p", {}, paragraph);
+        paragraph.clear();
+    };
+    while (!text.empty()) {
+        std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty()) {
+            flush();
+            continue;
+        }
+        paragraph += paragraph.empty() ? "" : "\n";
+        paragraph += line;
+    }
+    flush();
+    out.close("div");
+}
+
 }
 
 std::string meaningCardHtml(MeaningCardContent const& content)
@@ -21,7 +46,8 @@ std::string meaningCardHtml(MeaningCardContent const& content)
     Markup out;
     // The backdrop closes the card; the box's empty action keeps presses inside it from reaching it.
     out.open("div", { { "class", "meaning-backdrop" }, { "data-action", closeAction } });
-    out.open("div", { { "class", "meaning-card" }, { "id", MeaningCard::boxId }, { "role", "dialog" }, { "aria-modal", "true" },
+    bool const licence = content.subject == MeaningCardContent::Subject::Licence;
+    out.open("div", { { "class", licence ? "meaning-card licence" : "meaning-card" }, { "id", MeaningCard::boxId }, { "role", "dialog" }, { "aria-modal", "true" },
                         { "aria-labelledby", "meaning-word" }, { "tabindex", "-1" }, { "data-action", "" } });
     out.open("div", { { "class", "meaning-head" } });
     out.element("h2", { { "class", "meaning-word" }, { "id", "meaning-word" } }, content.word);
@@ -36,9 +62,14 @@ std::string meaningCardHtml(MeaningCardContent const& content)
         out.element("p", { { "class", "meaning-status" } }, "Looking it up…");
         break;
     case Phase::Failed:
-        out.element("p", { { "class", "meaning-status" } }, "The meanings could not be loaded. Try again later.");
+        out.element("p", { { "class", "meaning-status" } },
+            licence ? "The licence could not be loaded. Try again later." : "The meanings could not be loaded. Try again later.");
         break;
     case Phase::Shown:
+        if (licence) {
+            licenceParagraphs(out, content.licence);
+            break;
+        }
         if (!content.meaning || content.meaning->senses.empty()) {
             out.element("p", { { "class", "meaning-status" } }, "There is no meaning for this word in the game's dictionary.");
             break;
@@ -76,7 +107,8 @@ std::string meaningCardHtml(MeaningCardContent const& content)
             "→");
         out.close("div");
     }
-    out.element("p", { { "class", "meaning-credit" } }, "Meanings from WordNet 3.0, Princeton University");
+    if (!licence)
+        out.element("p", { { "class", "meaning-credit" } }, "Meanings from WordNet 3.0, Princeton University");
     out.close("div");
     out.close("div");
     return out.take();
@@ -99,6 +131,21 @@ void MeaningCard::open(std::string const& word, std::vector<std::string> words)
     }
     int const position = static_cast<int>(found - words.begin());
     m_words = std::move(words);
+    reveal();
+    show(position);
+}
+
+void MeaningCard::openLicence()
+{
+    m_words.clear();
+    reveal();
+    ++m_showing;
+    m_content = MeaningCardContent { .subject = MeaningCardContent::Subject::Licence, .word = "WordNet licence" };
+    fill();
+}
+
+void MeaningCard::reveal()
+{
     bool const fromClosed = !m_open;
     m_open = true;
     m_surface.setClass(layerId, "hidden", ClassState::Off);
@@ -107,7 +154,6 @@ void MeaningCard::open(std::string const& word, std::vector<std::string> words)
     if (fromClosed)
         m_surface.trapFocus(layerId);
     m_focusAfterRender.clear();
-    show(position);
 }
 
 void MeaningCard::close()
@@ -138,32 +184,41 @@ KeyOutcome MeaningCard::key(std::string_view name)
 
 void MeaningCard::show(int position)
 {
-    unsigned const showing = ++m_showing;
+    ++m_showing;
     m_content = MeaningCardContent { .word = m_words[static_cast<std::size_t>(position)],
-        .phase = MeaningCardContent::Phase::Loading,
-        .meaning = std::nullopt,
         .position = position,
         .count = static_cast<int>(m_words.size()) };
+    fill();
+}
+
+void MeaningCard::fill()
+{
     if (auto const* table = m_loader.table()) {
-        m_content.phase = MeaningCardContent::Phase::Shown;
-        m_content.meaning = table->lookup(m_content.word);
+        takeFrom(*table);
         render();
         return;
     }
     m_content.phase = MeaningCardContent::Phase::Loading;
     render();
     // A failed load is asked again here: the loader tries anew after a failure.
-    m_loader.whenReady(m_guard.bind([this, showing](Result<MeaningsTable const*> table) {
+    m_loader.whenReady(m_guard.bind([this, showing = m_showing](Result<MeaningsTable const*> table) {
         if (showing != m_showing)
             return;
-        if (table) {
-            m_content.phase = MeaningCardContent::Phase::Shown;
-            m_content.meaning = table.value()->lookup(m_content.word);
-        } else {
+        if (table)
+            takeFrom(*table.value());
+        else
             m_content.phase = MeaningCardContent::Phase::Failed;
-        }
         render();
     }));
+}
+
+void MeaningCard::takeFrom(MeaningsTable const& table)
+{
+    m_content.phase = MeaningCardContent::Phase::Shown;
+    if (m_content.subject == MeaningCardContent::Subject::Licence)
+        m_content.licence = table.licence();
+    else
+        m_content.meaning = table.lookup(m_content.word);
 }
 
 void MeaningCard::step(int by)

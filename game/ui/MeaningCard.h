@@ -19,9 +19,13 @@ namespace lexorb {
 // What the card holds at a moment; the markup is a function of it alone.
 struct MeaningCardContent {
     enum class Phase { Loading, Failed, Shown };
-    std::string word;
+    // A word's meaning, or the licence of the dictionary the meanings come from (the asset carries it).
+    enum class Subject { Word, Licence };
+    Subject subject { Subject::Word };
+    std::string word;   // the card's heading
     Phase phase { Phase::Loading };
     std::optional<WordMeaningView> meaning;   // when shown; none when the asset has no entry for it
+    std::string licence;                      // when shown, for the licence
     int position { 0 };   // of the word in the list stepped through
     int count { 1 };
 
@@ -42,6 +46,8 @@ public:
     // Shows `word`'s card, one of `words` (it is added when missing). The focus moves into the card
     // and comes back to where it was when the card closes.
     void open(std::string const& word, std::vector<std::string> words);
+    // Shows the dictionary's licence, on the same card and with the same ways to close it.
+    void openLicence();
     void close();
     bool isOpen() const { return m_open; }
     // Escape closes; the arrow keys step to the previous and next word. Other keys keep their
@@ -51,7 +57,11 @@ public:
     MeaningCardContent const& content() const { return m_content; }
 
 private:
+    void reveal();
     void show(int position);
+    // Fills the content from the table, fetching it first when it is not there yet.
+    void fill();
+    void takeFrom(MeaningsTable const&);
     void step(int by);
     void onPress(UiPress const&);
     void render();

@@ -26,7 +26,8 @@ ScreenMarkup menuScreen(SaveRecord const&, MakerCredits const&, MenuFacts const&
 ScreenMarkup chaptersScreen(SaveRecord const&);
 // `chapter` is 0-based; one outside the catalogue is held to its ends.
 ScreenMarkup chapterScreen(SaveRecord const&, int chapter);
-ScreenMarkup howScreen();
+// `meaningsCredit`: the game shows word meanings, so the screen names their source and its licence.
+ScreenMarkup howScreen(bool meaningsCredit);
 // `resetArmed` only decides the reset button's text.
 ScreenMarkup settingsScreen(SaveRecord const&, bool resetArmed);
 ScreenMarkup pauseScreen();

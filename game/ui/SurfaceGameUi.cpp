@@ -93,7 +93,7 @@ void SurfaceGameUi::showChapter(int chapter)
 
 void SurfaceGameUi::showHow()
 {
-    set(howScreen(), Screen::How, LayerStyle::None);
+    set(howScreen(m_card.has_value()), Screen::How, LayerStyle::None);
 }
 
 void SurfaceGameUi::showSettings()
@@ -164,13 +164,13 @@ void SurfaceGameUi::clickSound()
 
 void SurfaceGameUi::onPress(UiPress const& press)
 {
-    static constexpr std::array<std::pair<std::string_view, Action>, 18> table { {
+    static constexpr std::array<std::pair<std::string_view, Action>, 19> table { {
         { "chapters", Action::Chapters }, { "chapter", Action::Chapter }, { "play", Action::Play },
         { "daily", Action::Daily }, { "resume", Action::Resume }, { "menu", Action::Menu }, { "how", Action::How },
         { "settings", Action::Settings }, { "toggle", Action::Toggle }, { "reset", Action::Reset },
         { "hint", Action::Hint }, { "hint-word", Action::HintWord }, { "shuffle", Action::Shuffle },
         { "jar", Action::Jar }, { "pause", Action::Pause }, { "close", Action::Close }, { "next", Action::Next },
-        { "meaning", Action::Meaning },
+        { "meaning", Action::Meaning }, { "licence", Action::Licence },
     } };
     if (press.disabled)
         return;
@@ -204,6 +204,8 @@ bool SurfaceGameUi::accepts(Action action, std::string const& argument) const
     case Action::Meaning:
         // Only a word the results list, so the page's markup can never choose what a card shows.
         return m_card && std::find(m_resultsWords.begin(), m_resultsWords.end(), argument) != m_resultsWords.end();
+    case Action::Licence:
+        return m_card.has_value();
     default:
         return true;
     }
@@ -237,6 +239,7 @@ void SurfaceGameUi::run(Action action, UiPress const& press)
     case Action::Close: close(); break;
     case Action::Next: close(); m_act.next(); break;
     case Action::Meaning: m_card->open(press.argument, m_resultsWords); break;
+    case Action::Licence: m_card->openLicence(); break;
     }
 }
 

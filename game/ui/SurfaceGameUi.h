@@ -71,7 +71,7 @@ public:
 private:
     enum class Screen { None, Menu, Chapters, Chapter, How, Settings, Pause, Results };
     enum class LayerStyle { None, Menu, Dialog };
-    enum class Action { Chapters, Chapter, Play, Daily, Resume, Menu, How, Settings, Toggle, Reset, Hint, HintWord, Shuffle, Jar, Pause, Close, Next, Meaning };
+    enum class Action { Chapters, Chapter, Play, Daily, Resume, Menu, How, Settings, Toggle, Reset, Hint, HintWord, Shuffle, Jar, Pause, Close, Next, Meaning, Licence };
 
     void set(ScreenMarkup const&, Screen, LayerStyle);
     // False for presses the table does not know or whose argument is unusable; they make no sound.

@@ -158,6 +158,17 @@ TEST(WordMeaning, AMalformedIndexIsRefusedWithItsFile)
         EXPECT_NE(std::string(error.what()).find("index.noun: malformed line: cat n 2"), std::string::npos) << error.what();
     }
 }
+TEST(WordMeaning, TheLicenceNoticeIsTheNounDataFilesHeadMadePlain)
+{
+    std::array<std::string, 4> data { "  1 WordNet 3.0 Copyright 2006 by Princeton University.  \n"
+                                      "  2   \n"
+                                      "  10 THIS DATABASE IS PROVIDED \"AS IS\"  \n"
+                                      "00000123 03 n 01 entity 0 000 | that which is perceived  \n",
+        "  1 another file's notice  \n", "", "" };
+    auto dictionary = WordNetDictionary::fromTexts({}, {}, data);
+    EXPECT_EQ(dictionary.licenceNotice(), "WordNet 3.0 Copyright 2006 by Princeton University.\n\nTHIS DATABASE IS PROVIDED \"AS IS\"\n");
+    EXPECT_EQ(WordNetDictionary::fromTexts({}, {}, {}).licenceNotice(), "");
+}
 
 }
 }

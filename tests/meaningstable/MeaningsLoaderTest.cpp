@@ -9,7 +9,7 @@
 namespace lexorb {
 namespace {
 
-std::string const asset = "lexorb-meanings 1\ntarn\tna mountain lake\n\ntarn\t0\n";
+std::string const asset = "lexorb-meanings 2\ntarn\tna mountain lake\n\ntarn\t0\n";
 std::string const path = "assets/meanings-abc.txt";
 
 TEST(MeaningsLoader, LoadsOnTheFirstAskAndAnswersEveryWaiterOnce)
@@ -48,7 +48,7 @@ TEST(MeaningsLoader, AFailedLoadIsToldAndTheNextAskTriesAgain)
         char const* message;
     } const cases[] = {
         { "network cut", std::nullopt, "no asset assets/meanings-abc.txt" },
-        { "damaged", "lexorb-meanings 1\ntarn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
+        { "damaged", "lexorb-meanings 2\ntarn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
         { "an error page", "<html>offline</html>", "the meanings asset is not one this game reads" },
     };
     for (auto const& test : cases) {

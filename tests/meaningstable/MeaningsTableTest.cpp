@@ -6,7 +6,10 @@
 namespace lexorb {
 namespace {
 
-std::string const asset = "lexorb-meanings 1\n"
+std::string const asset = "lexorb-meanings 2\n"
+                          "# WordNet 3.0 Copyright 2006 by Princeton University.\n"
+                          "#\n"
+                          "# THIS DATABASE IS PROVIDED \"AS IS\"\n"
                           "find\tvcome upon, as if by accident; meet with\tvdiscover the existence of\n"
                           "study\tvconsider in detail\tna detailed critical inspection\n"
                           "tarn\tna mountain lake (especially one formed by glaciers)\n"
@@ -22,6 +25,7 @@ TEST(MeaningsTable, LooksUpWordsAndTheirBaseForms)
     ASSERT_TRUE(table) << table.error().message;
     EXPECT_EQ(table.value().wordCount(), 4u);
     EXPECT_EQ(table.value().entryCount(), 3u);
+    EXPECT_EQ(table.value().licence(), "WordNet 3.0 Copyright 2006 by Princeton University.\n\nTHIS DATABASE IS PROVIDED \"AS IS\"\n");
 
     auto studies = table.value().lookup("studies");
     ASSERT_TRUE(studies);
@@ -43,16 +47,18 @@ TEST(MeaningsTable, RefusesADamagedAsset)
     } const cases[] = {
         { "", "the meanings asset is not one this game reads" },
         { "lexorb-meanings 2\n\n", "the meanings asset is not one this game reads" },
-        { "lexorb-meanings 1\n", "the meanings asset is damaged: its word list is missing" },
-        { "lexorb-meanings 1\ntarn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
-        { "lexorb-meanings 1\ntarn\txa lake\n\n", "the meanings asset is damaged: entry 1 is malformed" },
-        { "lexorb-meanings 1\ntarn\tna lake\tn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarn\t1\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarn\t-1\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarn\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarn\t0\ntarn\t0\n", "the meanings asset is damaged: its words are out of order at \"tarn\"" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarns\t0\ntarn\t0\n", "the meanings asset is damaged: its words are out of order at \"tarn\"" },
-        { "lexorb-meanings 1\ntarn\tna lake\n\ntarn\t0", "the meanings asset is damaged: its last line is cut off" },
+        { "lexorb-meanings 2\n", "the meanings asset is damaged: its word list is missing" },
+        { "lexorb-meanings 2\ntarn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
+        { "lexorb-meanings 2\ntarn\txa lake\n\n", "the meanings asset is damaged: entry 1 is malformed" },
+        { "lexorb-meanings 2\ntarn\tna lake\tn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarn\t1\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarn\t-1\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarn\n", "the meanings asset is damaged: the line of \"tarn\" is malformed" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarn\t0\ntarn\t0\n", "the meanings asset is damaged: its words are out of order at \"tarn\"" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarns\t0\ntarn\t0\n", "the meanings asset is damaged: its words are out of order at \"tarn\"" },
+        { "lexorb-meanings 2\ntarn\tna lake\n\ntarn\t0", "the meanings asset is damaged: its last line is cut off" },
+        { "lexorb-meanings 2\n# notice\n", "the meanings asset is damaged: its word list is missing" },
+        { "lexorb-meanings 2\ntarn\tna lake\n# notice\n\ntarn\t0\n", "the meanings asset is damaged: a licence line follows entry 1" },
     };
     for (auto const& test : cases) {
         auto table = MeaningsTable::parse(test.text);

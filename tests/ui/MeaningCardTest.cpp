@@ -13,7 +13,7 @@ namespace {
 
 std::string const path = "assets/meanings-abc.txt";
 std::string const asset =
-    "lexorb-meanings 1\n"
+    "lexorb-meanings 2\n"
     "study\tva plan\tnan office\tvto learn\tnwhat is studied\n"
     "tarn\tna mountain lake\n"
     "\n"

@@ -215,7 +215,7 @@ TEST(ChapterScreen, MarksSolvedOpenAndLockedLevels)
 
 TEST(HowScreen, HasFourCardsWithTheirBoldWords)
 {
-    Parsed how(howScreen());
+    Parsed how(howScreen(false));
     auto cards = how.texts("card");
     ASSERT_EQ(cards.size(), 4u);
     EXPECT_EQ(cards[2], "Other real words are bonus words. Every 10 bonus words fill the jar with coins.");
@@ -225,6 +225,13 @@ TEST(HowScreen, HasFourCardsWithTheirBoldWords)
     for (Node* node : how.root.all([](Node const& n) { return n.tag == "b"; }))
         bold.push_back(node->textContent());
     EXPECT_EQ(bold, (std::vector<std::string> { "Swipe", "crossword", "bonus words", "Shuffle", "letter", "word" }));
+    EXPECT_EQ(how.action("licence"), nullptr) << "no meanings, no credit for them";
+
+    Parsed withMeanings(howScreen(true));
+    EXPECT_EQ(withMeanings.texts("card"), cards);
+    ASSERT_NE(withMeanings.action("licence"), nullptr);
+    EXPECT_EQ(withMeanings.action("licence")->textContent(), "WordNet licence");
+    EXPECT_NE(withMeanings.text().find("Word meanings come from WordNet 3.0, Princeton University."), std::string::npos);
 }
 
 TEST(SettingsScreen, ShowsBothTogglesAndTheResetText)

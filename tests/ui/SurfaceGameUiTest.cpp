@@ -447,7 +447,7 @@ TEST(SurfaceGameUi, PressShuffleSoundsLikeTheButton)
 TEST(SurfaceGameUi, TheResultsListThePuzzlesWordsEachOpeningItsMeaning)
 {
     Ui ui;
-    ui.assets.texts["meanings.txt"] = "lexorb-meanings 1\npot\tna round vessel\n\npot\t0\n";
+    ui.assets.texts["meanings.txt"] = "lexorb-meanings 2\npot\tna round vessel\n\npot\t0\n";
     ui.ui->showResults({ false, 0, 3, 1, 10, { "top", "pot", "opt", "<dais>" } });
     auto chips = ui.surface.withClass("word-chip");
     ASSERT_EQ(chips.size(), 4u);
@@ -464,6 +464,28 @@ TEST(SurfaceGameUi, TheResultsListThePuzzlesWordsEachOpeningItsMeaning)
 
     // Only a listed word opens a card, whatever a press claims.
     ui.ui->onPress({ "meaning", "anything" });
+    EXPECT_FALSE(ui.ui->meaningOpen());
+}
+
+TEST(SurfaceGameUi, HowToPlayOpensTheLicenceTheMeaningsCameWith)
+{
+    Ui ui;
+    ui.assets.texts["meanings.txt"] = "lexorb-meanings 2\n# WordNet 3.0 Copyright 2006 by Princeton University.\n#\n# <b>AS IS</b>\n"
+                                      "pot\tna round vessel\n\npot\t0\n";
+    ui.ui->showHow();
+    ASSERT_TRUE(ui.surface.pressAction("licence"));
+    EXPECT_TRUE(ui.ui->meaningOpen());
+    EXPECT_EQ(ui.screen(), "how");
+    EXPECT_EQ(ui.surface.textOf("meaning-body"), "Looking it up…");
+    ui.assets.deliver();
+    EXPECT_EQ(ui.surface.textOf("meaning-word"), "WordNet licence");
+    auto paragraphs = ui.surface.byId("meaning-body")->all([](Node const& node) { return node.tag == "p"; });
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0]->textContent(), "WordNet 3.0 Copyright 2006 by Princeton University.");
+    EXPECT_EQ(paragraphs[1]->textContent(), "<b>AS IS</b>");   // text, never markup
+    EXPECT_EQ(ui.ui->meaningKey("ArrowRight"), KeyOutcome::Suppressed);   // nothing to step to
+    EXPECT_EQ(ui.surface.textOf("meaning-word"), "WordNet licence");
+    EXPECT_EQ(ui.ui->meaningKey("Escape"), KeyOutcome::Suppressed);
     EXPECT_FALSE(ui.ui->meaningOpen());
 }
 }

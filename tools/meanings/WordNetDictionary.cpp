@@ -2,6 +2,7 @@
 
 #include "tools/common/FileIo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -172,6 +173,30 @@ std::string_view WordNetDictionary::gloss(PartOfSpeech part, std::uint32_t synse
     while (!gloss.empty() && (gloss.back() == ' ' || gloss.back() == '\r'))
         gloss.remove_suffix(1);
     return gloss;
+}
+
+// The header lines are "  <number> <text>", with trailing spaces; the first synset line ends them.
+std::string WordNetDictionary::licenceNotice() const
+{
+    std::string notice;
+    std::string_view data = m_parts[indexOf(PartOfSpeech::Noun)].data;
+    std::size_t start = 0;
+    while (start < data.size() && data.compare(start, 2, "  ") == 0) {
+        std::size_t end = data.find('\n', start);
+        if (end == std::string_view::npos)
+            end = data.size();
+        std::string_view line = data.substr(start, end - start);
+        start = end + 1;
+        line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+        line.remove_prefix(std::min(line.size(), line.find_first_not_of("0123456789")));
+        if (!line.empty() && line.front() == ' ')
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r'))
+            line.remove_suffix(1);
+        notice += line;
+        notice += '\n';
+    }
+    return notice;
 }
 
 }

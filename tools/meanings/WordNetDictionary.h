@@ -37,6 +37,9 @@ public:
     std::vector<std::string> const* irregular(std::string_view word, PartOfSpeech) const;
     // The synset's gloss as WordNet has it: definitions and quoted examples, separated by "; ".
     std::string_view gloss(PartOfSpeech, std::uint32_t synset) const;
+    // The licence notice at the head of the noun data file, as plain lines ending in line feeds.
+    // WordNet's terms ask that it go with every copy of the database and of what is made from it.
+    std::string licenceNotice() const;
 
     // For tests: a dictionary built from lines in the database's own formats.
     static WordNetDictionary fromTexts(std::array<std::string, 4> indexTexts, std::array<std::string, 4> exceptionTexts,

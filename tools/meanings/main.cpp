@@ -25,18 +25,26 @@ using namespace lexorb::tools;
 
 namespace {
 
-std::vector<std::string> wordsOf(std::string const& text)
+template<typename Each>
+void forEachLine(std::string const& text, Each const& each)
 {
-    std::vector<std::string> words;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        if (end > start)
-            words.push_back(text.substr(start, end - start));
+        each(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+std::vector<std::string> wordsOf(std::string const& text)
+{
+    std::vector<std::string> words;
+    forEachLine(text, [&](std::string const& line) {
+        if (!line.empty())
+            words.push_back(line);
+    });
     return words;
 }
 
@@ -98,7 +106,12 @@ int main(int argc, char** argv)
         for (std::string const& word : crossword)
             crosswordInList += std::binary_search(words.begin(), words.end(), word) ? 1 : 0;
 
-        std::string asset = "lexorb-meanings 1\n";
+        // WordNet's terms ask that its notice go with everything made from it: it heads the asset.
+        std::string const notice = dictionary.licenceNotice();
+        if (notice.empty())
+            throw std::runtime_error(std::string(argv[1]) + ": the noun data file carries no licence notice");
+        std::string asset = "lexorb-meanings 2\n";
+        forEachLine(notice, [&](std::string const& line) { asset += line.empty() ? "#\n" : "# " + line + '\n'; });
         std::map<std::string, std::size_t> wordEntry;
         std::size_t number = 0;
         for (auto const& [line, entryWords] : wordsByEntry) {
@@ -116,6 +129,8 @@ int main(int argc, char** argv)
         auto table = lexorb::MeaningsTable::parse(asset);
         if (!table)
             throw std::runtime_error("the written asset does not read back: " + table.error().message);
+        if (table.value().licence() != notice)
+            throw std::runtime_error("the written asset gives another licence notice");
         for (auto const& [line, entryWords] : wordsByEntry)
             for (std::string const& word : entryWords)
                 if (auto found = table.value().lookup(word); !found || line.compare(0, found->base.size() + 1, std::string(found->base) + '\t') != 0)
