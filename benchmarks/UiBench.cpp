@@ -15,6 +15,7 @@ using namespace lexorb;
 class NullUiSurface final : public UiSurface {
 public:
     void setHtml(std::string_view, std::string_view html) override { benchmark::DoNotOptimize(html.data()); }
+    void patchHtml(std::string_view, std::string_view html, std::string_view) override { benchmark::DoNotOptimize(html.data()); }
     void appendHtml(std::string_view, std::string_view html) override { benchmark::DoNotOptimize(html.data()); }
     void remove(std::string_view) override { }
     void setText(std::string_view, std::string_view text) override { benchmark::DoNotOptimize(text.data()); }

@@ -2,6 +2,7 @@
 // server over https. A earns and spends, turns the key on; B types A's key and gets A's gems and looks;
 // both change their balance, sync, and end with the same balance, no gem counted twice. Then the server
 // goes down in the middle of an exchange and comes back: the page's next exchange settles it once.
+// An answer that arrives while a page of the panel is open updates it in place.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,7 +24,7 @@ function firstRecord(record) {
   return `if (!localStorage.getItem('tarnel.vm.lexorb')) localStorage.setItem('tarnel.vm.lexorb', ${JSON.stringify(JSON.stringify(record))});`;
 }
 
-async function openDevice(state, { width = 1100, height = 800, init } = {}) {
+async function openDevice(state, { width = 1100, height = 800, init, prepare } = {}) {
   const context = await state.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   const page = await context.newPage();
   page.problems = [];
@@ -31,6 +32,7 @@ async function openDevice(state, { width = 1100, height = 800, init } = {}) {
   page.on('console', (message) => { if (message.type() === 'error') page.problems.push(`console: ${message.text()}`); });
   page.browserContext = context;
   if (init) await page.addInitScript(init);
+  if (prepare) await prepare(page);
   await page.goto(`https://${hostName}:${state.port}/lexorb/?debug&season=winter`);
   await page.waitForFunction(() => globalThis.lexorb && lexorb.ui.screen === 'menu');
   return page;
@@ -142,6 +144,56 @@ describe('player key and cloud sync', () => {
     await page.waitForFunction(() => lexorbMeta.debug().store.synced === true);
     await page.screenshot({ path: path.join(shotsDir, 'key-on-360x520.png') });
     assert.deepEqual(page.problems, []);
+    await finished(page);
+  });
+
+  it('brings the open page up to a sync answer in place: the focus, a half-typed key, the scroll and the pictures stay', async () => {
+    // The answers are the test's own, each with a new balance, so that every exchange changes the page.
+    let gems = 5000;
+    const page = await openDevice(state, {
+      init: () => {
+        if (localStorage.getItem('tarnel.player')) return;
+        localStorage.setItem('tarnel.player', 'tk_7m2k9q4xrt0vbn8c5wya');
+        localStorage.setItem('tarnel.keyon', '1');
+        localStorage.setItem('tarnel.vm.lexorb', JSON.stringify({ v: 1, gems: 500, pend: 0, synced: true, seq: 1 }));
+      },
+      prepare: (device) => device.route('**/api/sync', (route) => route.fulfill({
+        status: 200, contentType: 'application/json', body: JSON.stringify({ gems: gems, inv: [], seasons: {} }) })),
+    });
+    await page.waitForFunction(() => lexorbMeta.debug().store.gems === 5000 && !lexorbMeta.debug().sync.syncing);
+    const syncTo = async (balance) => {
+      gems = balance;
+      await page.evaluate(() => { lexorbMeta.points(1); window.dispatchEvent(new Event('pagehide')); });
+      await page.waitForFunction((wanted) => lexorbMeta.debug().store.gems === wanted && !lexorbMeta.debug().sync.syncing, balance);
+    };
+
+    await page.click('#meta-bar-shop');
+    await page.waitForSelector('#meta-box canvas');
+    const before = await page.evaluate(() => {
+      const scroller = [document.getElementById('meta-box'), document.getElementById('meta-panel')]
+        .find((element) => element.scrollHeight > element.clientHeight);
+      scroller.scrollTop = 120;
+      document.querySelectorAll('#meta-box canvas').forEach((canvas) => { canvas.seen = true; });
+      document.querySelector('#meta-box [data-action="buy"]').focus();
+      document.activeElement.seen = true;
+      return { scroller: scroller.id, top: scroller.scrollTop, pictures: document.querySelectorAll('#meta-box canvas').length };
+    });
+    assert.ok(before.top > 0 && before.pictures > 10, JSON.stringify(before));
+    await syncTo(6000);
+    assert.match(await page.textContent('#meta-box .meta-pill'), /6,000/);
+    assert.deepEqual(await page.evaluate((scroller) => ({
+      top: document.getElementById(scroller).scrollTop,
+      focusKept: document.activeElement.seen === true,
+      picturesKept: [...document.querySelectorAll('#meta-box canvas')].filter((canvas) => canvas.seen).length,
+    }), before.scroller), { top: before.top, focusKept: true, picturesKept: before.pictures });
+
+    // A key half typed stays in its field, and the field keeps the focus.
+    await page.click('[data-action="tab"][data-arg="key"]');
+    await page.locator('#meta-key-field').pressSequentially('tar-4k');
+    await syncTo(7000);
+    assert.equal(await page.inputValue('#meta-key-field'), 'tar-4k');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'meta-key-field');
+    assert.match(await page.textContent('#meta-box .meta-pill'), /7,000/);
     await finished(page);
   });
 });

@@ -46,6 +46,11 @@ public:
     // Replaces the children of element `id` with `html`. The markup is taken as it stands: callers
     // escape every text that comes from data. Nothing happens when no element has the id.
     virtual void setHtml(std::string_view id, std::string_view html) = 0;
+    // Brings the children of element `id` to `html` with as few changes as it takes, for markup built
+    // again from new state: what stays keeps what the page holds for it (the focus, a field's typed
+    // text, a painted canvas's picture, a scroll position). Elements are matched in order by tag and
+    // id. When the focused element goes, the focus moves to element `focusIfLost`.
+    virtual void patchHtml(std::string_view id, std::string_view html, std::string_view focusIfLost) = 0;
     // Adds `html` after the last child of element `id`.
     virtual void appendHtml(std::string_view id, std::string_view html) = 0;
     // Takes element `id` out of the page; unknown ids are ignored.

@@ -194,18 +194,7 @@ void MetaPanel::open(PanelPage page)
     m_page = page;
     m_tab = page;
 
-    PanelFacts const state = facts();
-    m_panelPictures.clear();
-    std::string content = pageHtml(page, state, m_panelPictures);
-    Markup out;
-    // The backdrop closes the panel; the box's empty action keeps presses inside it from reaching it.
-    out.open("div", { { "class", "meta-backdrop" }, { "data-action", "close" } });
-    out.open("div", { { "class", pageIsWide(page, state) ? "meta-box wide" : "meta-box" }, { "id", boxId }, { "role", "dialog" },
-                        { "aria-modal", "true" }, { "aria-labelledby", "meta-title" }, { "tabindex", "-1" }, { "data-action", "" } });
-    out.raw(content);
-    out.close("div");
-    out.close("div");
-    surface.setHtml(layerId, out.html());
+    surface.setHtml(layerId, layerHtml(page));
     surface.setClass(layerId, "hidden", ClassState::Off);
     if (fromHidden) {
         m_returnFocusTo.clear();
@@ -238,6 +227,32 @@ void MetaPanel::reopen()
 {
     if (isOpen())
         open(*m_page);
+}
+
+void MetaPanel::rebuild()
+{
+    if (!isOpen())
+        return;
+    // The same page from newer state (a sync answer): patched into place, so that the player's focus,
+    // a key being typed, the scroll and the painted pictures all stay where they are.
+    m_services.surface.patchHtml(layerId, layerHtml(*m_page), boxId);
+    paint();
+}
+
+std::string MetaPanel::layerHtml(PanelPage page)
+{
+    PanelFacts const state = facts();
+    m_panelPictures.clear();
+    std::string content = pageHtml(page, state, m_panelPictures);
+    Markup out;
+    // The backdrop closes the panel; the box's empty action keeps presses inside it from reaching it.
+    out.open("div", { { "class", "meta-backdrop" }, { "data-action", "close" } });
+    out.open("div", { { "class", pageIsWide(page, state) ? "meta-box wide" : "meta-box" }, { "id", boxId }, { "role", "dialog" },
+                        { "aria-modal", "true" }, { "aria-labelledby", "meta-title" }, { "tabindex", "-1" }, { "data-action", "" } });
+    out.raw(content);
+    out.close("div");
+    out.close("div");
+    return out.take();
 }
 
 void MetaPanel::onClick(UiPress const& press)

@@ -48,7 +48,7 @@ public:
     bool press(UiPress const&) override;
     void paint() override;
     bool isOpen() const override { return m_page.has_value(); }
-    void rebuild() override { reopen(); }
+    void rebuild() override;
     KeyOutcome key(std::string_view name) override;
 
     // Shows the page, built from the current state; remembered as `tab`.
@@ -86,6 +86,8 @@ private:
     std::string shownKey();
     // Builds the current page again (after an action), or the tab when the panel was closed.
     void reopen();
+    // The layer's markup for `page` from the current state; lists the pictures to paint.
+    std::string layerHtml(PanelPage);
     // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures. Pages
     // are rebuilt after every action and the same looks come back (a season's scenery and letter set
     // share theirs), so painted canvases are kept under it.

@@ -26,7 +26,8 @@ public:
     // Paints the pictures and sets the bars that the page now holds and that are not painted yet.
     virtual void paint() = 0;
     virtual bool isOpen() const = 0;
-    // While open, builds the page on show again from the current state (after a sync); else nothing.
+    // While open, brings the page on show to the current state (after a sync), patched in place so
+    // that the focus, a field's text, the scroll and the pictures stay; else nothing.
     virtual void rebuild() = 0;
     // A key while the panel is open: Escape closes it; every other key keeps its platform action.
     virtual KeyOutcome key(std::string_view name) = 0;

@@ -5,6 +5,7 @@
 
 extern "C" {
 void lexorb_uiSetHtml(char const* id, char const* html);
+void lexorb_uiPatchHtml(char const* id, char const* html, char const* focusIfLost);
 void lexorb_uiAppendHtml(char const* id, char const* html);
 void lexorb_uiRemove(char const* id);
 void lexorb_uiSetText(char const* id, char const* text);
@@ -33,6 +34,10 @@ std::string c(std::string_view text) { return std::string(text); }
 }
 
 void WebUiSurface::setHtml(std::string_view id, std::string_view html) { lexorb_uiSetHtml(c(id).c_str(), c(html).c_str()); }
+void WebUiSurface::patchHtml(std::string_view id, std::string_view html, std::string_view focusIfLost)
+{
+    lexorb_uiPatchHtml(c(id).c_str(), c(html).c_str(), c(focusIfLost).c_str());
+}
 void WebUiSurface::appendHtml(std::string_view id, std::string_view html) { lexorb_uiAppendHtml(c(id).c_str(), c(html).c_str()); }
 void WebUiSurface::remove(std::string_view id) { lexorb_uiRemove(c(id).c_str()); }
 void WebUiSurface::setText(std::string_view id, std::string_view text) { lexorb_uiSetText(c(id).c_str(), c(text).c_str()); }

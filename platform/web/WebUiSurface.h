@@ -16,6 +16,7 @@ namespace lexorb::web {
 class WebUiSurface final : public UiSurface {
 public:
     void setHtml(std::string_view id, std::string_view html) override;
+    void patchHtml(std::string_view id, std::string_view html, std::string_view focusIfLost) override;
     void appendHtml(std::string_view id, std::string_view html) override;
     void remove(std::string_view id) override;
     void setText(std::string_view id, std::string_view text) override;

@@ -18,6 +18,7 @@ mergeInto(LibraryManager.library, {
     // Adds a painted canvas to the key's list, and lets the least recently used keys go past the cap.
     keep: function (key, canvas) {
       if (!lexorbCanvas.kept) lexorbCanvas.kept = new Map();
+      canvas.lexorbKey = key;   // what it shows, for a page patched in place that keeps it
       var kept = lexorbCanvas.kept;
       var list = kept.get(key) || [];
       kept.delete(key);   // the most recently used come last
@@ -28,6 +29,17 @@ mergeInto(LibraryManager.library, {
         lexorbCanvas.keptCount -= kept.get(oldest).length;
         kept.delete(oldest);
       }
+    },
+    // Takes a canvas that is about to be painted again off the list of the picture it showed.
+    forget: function (canvas) {
+      var key = canvas.lexorbKey;
+      canvas.lexorbKey = undefined;
+      var list = key !== undefined && lexorbCanvas.kept && lexorbCanvas.kept.get(key);
+      if (!list || list.indexOf(canvas) < 0) return;
+      var rest = list.filter(function (each) { return each !== canvas; });
+      if (rest.length) lexorbCanvas.kept.set(key, rest);
+      else lexorbCanvas.kept.delete(key);
+      lexorbCanvas.keptCount -= 1;
     },
     // Makes `canvas` the one the element slot draws into.
     takeSlot: function (canvas, context) {
@@ -106,6 +118,7 @@ mergeInto(LibraryManager.library, {
   lexorb_canvasElement: function (idPointer, width, height) {
     var canvas = document.getElementById(lexorbCanvas.text(idPointer));
     if (!(canvas instanceof HTMLCanvasElement)) return 0;
+    lexorbCanvas.forget(canvas);
     canvas.width = width;
     canvas.height = height;
     var context = canvas.getContext('2d');
@@ -136,12 +149,14 @@ mergeInto(LibraryManager.library, {
     lexorbCanvas.keep(lexorbCanvas.text(keyPointer), canvas);
   },
   // Puts a kept canvas that is not in the page in place of the new element, which lends it its id,
-  // class and other attributes; the kept canvas's picture stays as it was painted.
+  // class and other attributes; the kept canvas's picture stays as it was painted. An element that
+  // shows the picture already (a page patched in place kept it) stays as it is.
   lexorb_canvasReuse__deps: ['$lexorbCanvas'],
   lexorb_canvasReuse: function (idPointer, keyPointer) {
     var key = lexorbCanvas.text(keyPointer);
     var list = lexorbCanvas.kept && lexorbCanvas.kept.get(key);
     var placeholder = document.getElementById(lexorbCanvas.text(idPointer));
+    if (placeholder instanceof HTMLCanvasElement && placeholder.lexorbKey === key) return 1;
     if (!list || !(placeholder instanceof HTMLCanvasElement)) return 0;
     var canvas = list.find(function (each) { return !each.isConnected; });
     if (!canvas) return 0;

@@ -2,7 +2,7 @@
 // are named by id; markup comes from the game, already escaped; presses reach the game through one
 // delegated listener a layer. Linked with --js-library.
 //
-// [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
+// [X] markup (set, patched in place), text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses with the click count     [X] locale number grouping
 // [X] text fields: value, Enter as a press, keys kept from the game  [X] selection, clipboard
 
@@ -29,6 +29,48 @@ mergeInto(LibraryManager.library, {
         return !element.disabled && element.getClientRects().length > 0;
       });
     },
+    // Brings the children of `live` to those of `wanted` (a parsed fragment, whose nodes it takes),
+    // changing only what differs. Nodes match in order by kind, tag and id; one that does not match
+    // goes in before the rest, and what is left over at the end goes. A canvas that stays keeps its
+    // width and height, which are its picture: writing them would clear it.
+    morph: function (live, wanted) {
+      var next = live.firstChild;
+      var child = wanted.firstChild;
+      while (child) {
+        var following = child.nextSibling;
+        if (next && next.nodeType === child.nodeType && next.nodeName === child.nodeName
+            && (next.nodeType !== 1 || next.id === child.id)) {
+          lexorbUi.patchNode(next, child);
+          next = next.nextSibling;
+        } else {
+          live.insertBefore(child, next);
+        }
+        child = following;
+      }
+      while (next) {
+        var gone = next;
+        next = next.nextSibling;
+        live.removeChild(gone);
+      }
+    },
+    patchNode: function (live, wanted) {
+      if (live.nodeType !== 1) {
+        if (live.nodeValue !== wanted.nodeValue) live.nodeValue = wanted.nodeValue;
+        return;
+      }
+      // Custom properties live in the style attribute; the game sets them again after a patch.
+      var canvas = live.nodeName === 'CANVAS';
+      var kept = function (name) { return name === 'style' || (canvas && (name === 'width' || name === 'height')); };
+      for (var i = live.attributes.length - 1; i >= 0; i--) {
+        var name = live.attributes[i].name;
+        if (!wanted.hasAttribute(name) && !kept(name)) live.removeAttribute(name);
+      }
+      for (var j = 0; j < wanted.attributes.length; j++) {
+        var attribute = wanted.attributes[j];
+        if (!kept(attribute.name) && live.getAttribute(attribute.name) !== attribute.value) live.setAttribute(attribute.name, attribute.value);
+      }
+      if (!canvas) lexorbUi.morph(live, wanted);
+    },
   },
 
   $lexorbUi__postset: 'lexorbUi.makeNumberFormat();',
@@ -37,6 +79,21 @@ mergeInto(LibraryManager.library, {
   lexorb_uiSetHtml: function (idPointer, htmlPointer) {
     var element = lexorbUi.byId(idPointer);
     if (element) element.innerHTML = lexorbUi.text(htmlPointer);
+  },
+
+  lexorb_uiPatchHtml__deps: ['$lexorbUi'],
+  lexorb_uiPatchHtml: function (idPointer, htmlPointer, focusPointer) {
+    var element = lexorbUi.byId(idPointer);
+    if (!element) return;
+    var active = document.activeElement;
+    var hadFocus = !!active && element.contains(active);
+    var wanted = document.createElement('template');
+    wanted.innerHTML = lexorbUi.text(htmlPointer);
+    lexorbUi.morph(element, wanted.content);
+    if (hadFocus && !active.isConnected) {
+      var fallback = lexorbUi.byId(focusPointer);
+      if (fallback) fallback.focus({ preventScroll: true });
+    }
   },
 
   lexorb_uiAppendHtml__deps: ['$lexorbUi'],

@@ -272,12 +272,19 @@ TEST(KeyTab, AMergedAnswerReappliesLooksAndRebuildsTheOpenPage)
     rig.start();
     rig.panel->open(PanelPage::Season);
     rig.applied.clear();
+    rig.surface.calls.clear();
     rig.time.advance(1200);
     // The first exchange sends the whole balance of 3: the account's 990, those 3 included, is all there is.
     rig.http.answer(rig.lastSync(), 200, R"({"gems":990})");
     EXPECT_EQ(rig.applied, std::vector<std::string> { "scene=winter-scene" });
     EXPECT_NE(rig.surface.textOf(MetaPanel::boxId).find("990"), std::string::npos);
     EXPECT_EQ(rig.panel->page(), PanelPage::Season);
+    // Patched in place, the focus going to the box only if the focused control went.
+    auto const& calls = rig.surface.calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "patchHtml meta-panel meta-box"), calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](std::string const& call) {
+        return call.starts_with("setHtml meta-panel") || call.starts_with("focus ");
+    }), 0);
 }
 
 }

@@ -35,16 +35,14 @@ public:
     void setHtml(std::string_view id, std::string_view html) override
     {
         log("setHtml", id);
-        Node* node = byId(id);
-        if (!node)
-            return;
-        node->children.clear();
-        auto nodes = parseHtml(html);
-        if (!nodes) {
-            ADD_FAILURE() << "bad markup for #" << id << ": " << nodes.error().message << "\n" << html;
-            return;
-        }
-        node->adopt(std::move(nodes).value());
+        replaceChildren(id, html);
+    }
+    // The tree is built anew, as setHtml does: what a real page keeps across a patch (focus, typed
+    // text, painted pictures) is not modelled here.
+    void patchHtml(std::string_view id, std::string_view html, std::string_view focusIfLost) override
+    {
+        log("patchHtml", id, focusIfLost);
+        replaceChildren(id, html);
     }
     void appendHtml(std::string_view id, std::string_view html) override
     {
@@ -228,6 +226,19 @@ public:
     std::vector<std::pair<std::string, std::function<void(bool)>>> copies;
 
 private:
+    void replaceChildren(std::string_view id, std::string_view html)
+    {
+        Node* node = byId(id);
+        if (!node)
+            return;
+        node->children.clear();
+        auto nodes = parseHtml(html);
+        if (!nodes) {
+            ADD_FAILURE() << "bad markup for #" << id << ": " << nodes.error().message << "\n" << html;
+            return;
+        }
+        node->adopt(std::move(nodes).value());
+    }
     void log(std::string_view what, std::string_view id, std::string_view detail = {})
     {
         calls.push_back(std::string(what) + " " + std::string(id) + (detail.empty() ? "" : " " + std::string(detail)));
