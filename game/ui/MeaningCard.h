@@ -25,7 +25,7 @@ struct MeaningCardContent {
     std::string word;   // the card's heading
     Phase phase { Phase::Loading };
     std::optional<WordMeaningView> meaning;   // when shown; none when the asset has no entry for it
-    std::string licence;                      // when shown, for the licence
+    std::string licence {};                   // when shown, for the licence
     int position { 0 };   // of the word in the list stepped through
     int count { 1 };
 
