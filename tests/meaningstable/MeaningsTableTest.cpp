@@ -46,7 +46,7 @@ TEST(MeaningsTable, RefusesADamagedAsset)
         char const* message;
     } const cases[] = {
         { "", "the meanings asset is not one this game reads" },
-        { "lexorb-meanings 2\n\n", "the meanings asset is not one this game reads" },
+        { "lexorb-meanings 3\n\n", "the meanings asset is not one this game reads" },
         { "lexorb-meanings 2\n", "the meanings asset is damaged: its word list is missing" },
         { "lexorb-meanings 2\ntarn\n\n", "the meanings asset is damaged: entry 1 is malformed" },
         { "lexorb-meanings 2\ntarn\txa lake\n\n", "the meanings asset is damaged: entry 1 is malformed" },
