@@ -130,7 +130,9 @@ describe('word meanings', () => {
       const page = await openPage(shared.browser, shared.server.origin, { width, height });
       await clickAction(page, 'how');
       await page.waitForFunction(() => lexorb.ui.screen === 'how');
-      await page.click('#how-licence');
+      // From the keyboard, so that the button has the focus to take back.
+      await page.focus('#how-licence');
+      await page.keyboard.press('Enter');
       await page.waitForSelector('#meaning-card.licence .meaning-licence p');
       assert.equal(await page.textContent('#meaning-word'), 'WordNet licence');
       const notice = await page.textContent('#meaning-body');

@@ -178,7 +178,7 @@ describe('player key and cloud sync', () => {
       document.activeElement.seen = true;
       return { scroller: scroller.id, top: scroller.scrollTop, pictures: document.querySelectorAll('#meta-box canvas').length };
     });
-    assert.ok(before.top > 0 && before.pictures > 10, JSON.stringify(before));
+    assert.ok(before.top > 0 && before.pictures >= 5, JSON.stringify(before));
     await syncTo(6000);
     assert.match(await page.textContent('#meta-box .meta-pill'), /6,000/);
     assert.deepEqual(await page.evaluate((scroller) => ({

@@ -194,6 +194,7 @@ void MetaPanel::open(PanelPage page)
     m_page = page;
     m_tab = page;
 
+    m_pageIdMark = m_panelPictures.idMark();
     surface.setHtml(layerId, layerHtml(page));
     surface.setClass(layerId, "hidden", ClassState::Off);
     if (fromHidden) {
@@ -235,7 +236,11 @@ void MetaPanel::rebuild()
         return;
     // The same page from newer state (a sync answer): patched into place, so that the player's focus,
     // a key being typed, the scroll and the painted pictures all stay where they are.
-    m_services.surface.patchHtml(layerId, layerHtml(*m_page), boxId);
+    int const latest = m_panelPictures.idMark();
+    m_panelPictures.setIdMark(m_pageIdMark);
+    std::string html = layerHtml(*m_page);
+    m_panelPictures.setIdMark(std::max(latest, m_panelPictures.idMark()));
+    m_services.surface.patchHtml(layerId, html, boxId);
     paint();
 }
 

@@ -106,6 +106,7 @@ private:
     PanelPage m_tab { PanelPage::Season };
     ShopTab m_shopTab { ShopTab::Looks };
     PanelPictures m_panelPictures;
+    int m_pageIdMark { 0 };   // the id counter where the page on show began
     PanelPictures m_barPictures;
     // The meta bar's control that opened the panel from the keyboard; it takes the focus back after
     // the host has rebuilt its menu.

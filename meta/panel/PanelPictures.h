@@ -1,7 +1,7 @@
 // PanelPictures: what a built page of the meta layer leaves to paint — its picture placeholders (canvas
 // elements), its progress bars and its colours from data — named by the element ids the markup gave
 // them. Ids come from one running counter, so a rebuilt element never shares an id with one already
-// painted.
+// painted; only a page patched in place takes the ids of the one it patches.
 #pragma once
 
 #include "meta/cosmetics/CosmeticItem.h"
@@ -32,6 +32,10 @@ class PanelPictures {
 public:
     // A new element id with the prefix ("meta-pic-7").
     std::string nextId(std::string_view prefix) { return std::string(prefix) + std::to_string(++m_made); }
+    // Where the counter stands, and a way to set it: a page built again to be patched over the one on
+    // show counts from where that one did, so that the elements that stay keep their ids.
+    int idMark() const { return m_made; }
+    void setIdMark(int mark) { m_made = mark; }
 
     std::vector<PanelPicture> pictures;
     std::vector<PanelVariable> variables;

@@ -271,6 +271,14 @@ TEST(KeyTab, AMergedAnswerReappliesLooksAndRebuildsTheOpenPage)
     rig.store.write("tarnel.vm.lexorb", R"({"v":1,"gems":3,"inv":["winter-scene"],"eq":{"scene":"winter-scene"}})").value();
     rig.start();
     rig.panel->open(PanelPage::Season);
+    auto canvasIds = [&rig] {
+        std::vector<std::string> ids;
+        for (auto* node : rig.surface.root().all([](testing::Node const& node) { return node.tag == "canvas"; }))
+            ids.push_back(node->id());
+        return ids;
+    };
+    auto const idsBefore = canvasIds();
+    ASSERT_FALSE(idsBefore.empty());
     rig.applied.clear();
     rig.surface.calls.clear();
     rig.time.advance(1200);
@@ -279,7 +287,9 @@ TEST(KeyTab, AMergedAnswerReappliesLooksAndRebuildsTheOpenPage)
     EXPECT_EQ(rig.applied, std::vector<std::string> { "scene=winter-scene" });
     EXPECT_NE(rig.surface.textOf(MetaPanel::boxId).find("990"), std::string::npos);
     EXPECT_EQ(rig.panel->page(), PanelPage::Season);
-    // Patched in place, the focus going to the box only if the focused control went.
+    // Patched in place, with the ids of the page it patches, so that what stays is matched; the focus
+    // goes to the box only if the focused control went.
+    EXPECT_EQ(canvasIds(), idsBefore);
     auto const& calls = rig.surface.calls;
     EXPECT_NE(std::find(calls.begin(), calls.end(), "patchHtml meta-panel meta-box"), calls.end());
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](std::string const& call) {
