@@ -14,7 +14,8 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
 
 // Before the page's scripts: notes when a sync answer's body reaches the page, and when the panel's
-// markup next changes after it (a mutation observer runs once the answer's handling has returned).
+// markup next changes after it, in place or whole (a mutation observer runs once the answer's handling
+// has returned).
 const watchSync = () => {
   const realFetch = window.fetch;
   window.fetch = function (input, init) {
@@ -36,7 +37,7 @@ const watchSync = () => {
       timing.rebuilt = performance.now();
       void document.getElementById('meta-box').offsetHeight;
       timing.laidOut = performance.now();
-    }).observe(document.body, { childList: true, subtree: true });
+    }).observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
   });
 };
 
