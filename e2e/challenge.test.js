@@ -115,6 +115,8 @@ describe('challenge and more games', () => {
         { title: 'lexorb', text: 'Brilliant in lexorb. Can you beat me?', url: `${serverOrigin}/lexorb/` });
       if (messaging) {
         await page.locator('.meta-toast', { hasText: 'Link copied too' }).waitFor();
+        // The browser tells of the new tab in its own time, which may come after the toast.
+        if (seen.tabs.length === 0) await page.context().waitForEvent('page', { timeout: 5000 }).catch(() => {});
         assert.equal(seen.tabs.length, 1);
       } else {
         await page.waitForTimeout(300);
