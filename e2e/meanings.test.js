@@ -130,6 +130,7 @@ describe('word meanings', () => {
       const page = await openPage(shared.browser, shared.server.origin, { width, height });
       await clickAction(page, 'how');
       await page.waitForFunction(() => lexorb.ui.screen === 'how');
+      await shoot(page, `how-${width}x${height}`);
       // From the keyboard, so that the button has the focus to take back.
       await page.focus('#how-licence');
       await page.keyboard.press('Enter');

@@ -13,7 +13,9 @@ constexpr std::size_t maxSenses = 3;
 constexpr char closeAction[] = "meaning-close";
 constexpr char stepAction[] = "meaning-step";
 
-// The notice's paragraphs are its runs of lines between empty ones; its own line breaks are kept.
+// The notice's paragraphs are its runs of lines between empty ones, flowed again to the card's width:
+// its lines are joined by spaces, and a word broken by a hyphen at a line's end ("MERCHANT-" "ABILITY")
+// is joined whole.
 void licenceParagraphs(Markup& out, std::string_view text)
 {
     out.open("div", { { "class", "meaning-licence" } });
@@ -31,7 +33,8 @@ void licenceParagraphs(Markup& out, std::string_view text)
             flush();
             continue;
         }
-        paragraph += paragraph.empty() ? "" : "\n";
+        if (!paragraph.empty() && paragraph.back() != '-')
+            paragraph += ' ';
         paragraph += line;
     }
     flush();

@@ -470,8 +470,8 @@ TEST(SurfaceGameUi, TheResultsListThePuzzlesWordsEachOpeningItsMeaning)
 TEST(SurfaceGameUi, HowToPlayOpensTheLicenceTheMeaningsCameWith)
 {
     Ui ui;
-    ui.assets.texts["meanings.txt"] = "lexorb-meanings 2\n# WordNet 3.0 Copyright 2006 by Princeton University.\n#\n# <b>AS IS</b>\n"
-                                      "pot\tna round vessel\n\npot\t0\n";
+    ui.assets.texts["meanings.txt"] = "lexorb-meanings 2\n# WordNet 3.0 Copyright 2006 by Princeton\n# University. MERCHANT-\n# ABILITY\n#\n"
+                                      "# <b>AS IS</b>\npot\tna round vessel\n\npot\t0\n";
     ui.ui->showHow();
     ASSERT_TRUE(ui.surface.pressAction("licence"));
     EXPECT_TRUE(ui.ui->meaningOpen());
@@ -481,7 +481,7 @@ TEST(SurfaceGameUi, HowToPlayOpensTheLicenceTheMeaningsCameWith)
     EXPECT_EQ(ui.surface.textOf("meaning-word"), "WordNet licence");
     auto paragraphs = ui.surface.byId("meaning-body")->all([](Node const& node) { return node.tag == "p"; });
     ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(paragraphs[0]->textContent(), "WordNet 3.0 Copyright 2006 by Princeton University.");
+    EXPECT_EQ(paragraphs[0]->textContent(), "WordNet 3.0 Copyright 2006 by Princeton University. MERCHANT-ABILITY");   // flowed again
     EXPECT_EQ(paragraphs[1]->textContent(), "<b>AS IS</b>");   // text, never markup
     EXPECT_EQ(ui.ui->meaningKey("ArrowRight"), KeyOutcome::Suppressed);   // nothing to step to
     EXPECT_EQ(ui.surface.textOf("meaning-word"), "WordNet licence");
