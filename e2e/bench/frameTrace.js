@@ -6,6 +6,9 @@
 // the input's cost, not the frame's, and are left out. Beside it, per frame interval (one
 // BeginMainFrame to the next), the busy time of the renderer's compositor thread and of the display
 // compositor (the GPU process's VizCompositorThread, which draws the frame in software here).
+import { quantile, ms } from './figures.js';
+
+export { quantile, ms };
 
 const categories = [
   'toplevel', 'cc', 'benchmark', 'viz', 'renderer', 'devtools.timeline', 'disabled-by-default-devtools.timeline',
@@ -135,12 +138,6 @@ export function pointerUps(events) {
   return events.filter((event) => event.name === 'EventDispatch' && event.args?.data?.type === 'pointerup').map((event) => event.ts);
 }
 
-export const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-
-export const ms = (value) => `${value.toFixed(3)} ms`;
 
 // "median …, p95 …" of one field over frames.
 export function spread(frames, field) {

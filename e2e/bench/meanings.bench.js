@@ -2,13 +2,9 @@
 // the meanings have arrived, by a press on a found tile and by the ? key; and what the page's first
 // load fetches, to show that the meanings are not part of it. Target: at most 100 ms to the card.
 import { launchBrowser, openPage, startServer, swipeWord } from '../harness.js';
+import { summary as summaryOf } from './figures.js';
+const summary = (values) => summaryOf(values, 2);
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const ms = (value) => `${value.toFixed(2)} ms`;
-const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
 const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
 
 const server = await startServer(8134);

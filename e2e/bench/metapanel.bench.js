@@ -2,13 +2,9 @@
 // timed from the click to its markup in place and every one of its pictures painted (both happen
 // within the press), then the style and layout the browser owes for it. Target: at most 30 ms.
 import { launchBrowser, openPage, startServer } from '../harness.js';
+import { summary as summaryOf } from './figures.js';
+const summary = (values) => summaryOf(values, 2);
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const ms = (value) => `${value.toFixed(2)} ms`;
-const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
 
 const server = await startServer(8132);
 const browser = await launchBrowser();

@@ -2,13 +2,8 @@
 // of each screen change in the page (the game's work and the markup it writes, then the browser's
 // style and layout), and the board's frames while screens change.
 import { launchBrowser, openPage, startServer } from '../harness.js';
+import { ms, quantile, summary } from './figures.js';
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const ms = (value) => `${value.toFixed(3)} ms`;
-const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
 
 // Notes when the menu's markup arrives, from before the page's own scripts run.
 const watchMenu = () => {

@@ -5,13 +5,9 @@
 // written, the looks reapplied and the open panel page rebuilt, then the style and layout the browser
 // owes for it. Target: at most 16 ms.
 import { launchBrowser, openPage, startServer } from '../harness.js';
+import { summary as summaryOf } from './figures.js';
+const summary = (values) => summaryOf(values, 2);
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-const ms = (value) => `${value.toFixed(2)} ms`;
-const summary = (values) => `median ${ms(quantile(values, 0.5))}, p95 ${ms(quantile(values, 0.95))}, max ${ms(Math.max(...values))}`;
 
 // Before the page's scripts: notes when a sync answer's body reaches the page, and when the panel's
 // markup next changes after it, in place or whole (a mutation observer runs once the answer's handling
