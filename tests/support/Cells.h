@@ -3,8 +3,10 @@
 
 #include "game/core/Cell.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
-#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +15,10 @@ namespace lexorb::testing {
 inline Cell cell(std::string_view key)
 {
     auto parsed = parseCellKey(key);
-    if (!parsed)
-        throw std::invalid_argument("not a cell key in a test");
+    if (!parsed) {
+        ADD_FAILURE() << "not a cell key in a test: " << std::string(key);
+        return {};
+    }
     return *parsed;
 }
 

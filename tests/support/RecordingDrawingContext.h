@@ -181,8 +181,9 @@ private:
     }
 
     std::vector<std::string> m_fonts { "10px sans-serif" };
-    // Shared with every surface made from this context or its surfaces, so names never repeat.
-    std::shared_ptr<int> m_surfaceCount { std::make_shared<int>(0) };
+    // The contexts of every surface made from this context or its surfaces, shared among them all, so
+    // that names never repeat and a surface drawn anywhere among them is known by its name.
+    std::shared_ptr<std::vector<RecordingDrawingContext const*>> m_family { std::make_shared<std::vector<RecordingDrawingContext const*>>() };
 
     friend class RecordingSurface;
 };
@@ -222,8 +223,9 @@ private:
 inline std::unique_ptr<DrawingSurface> RecordingDrawingContext::createSurface(int width, int height)
 {
     auto context = std::make_shared<RecordingDrawingContext>();
-    context->name = "#" + std::to_string(++*m_surfaceCount);
-    context->m_surfaceCount = m_surfaceCount;
+    context->name = "#" + std::to_string(m_family->size() + 1);
+    m_family->push_back(context.get());
+    context->m_family = m_family;
     surfaces.push_back(context);
     auto surface = std::make_unique<RecordingSurface>(context, width, height);
     add("createSurface " + std::to_string(surface->width()) + "x" + std::to_string(surface->height()) + " " + context->name);
@@ -232,8 +234,10 @@ inline std::unique_ptr<DrawingSurface> RecordingDrawingContext::createSurface(in
 
 inline void RecordingDrawingContext::drawImage(DrawingSurface const& surface, double x, double y)
 {
-    auto const* recorded = dynamic_cast<RecordingSurface const*>(&surface);
-    add("drawImage " + (recorded ? recorded->name() : std::string("?")) + " " + number(x) + " " + number(y));
+    // Known by the context it draws into: the page's build has no run-time type information to ask.
+    DrawingContext const* drawnWith = &const_cast<DrawingSurface&>(surface).context();
+    auto known = std::find(m_family->begin(), m_family->end(), drawnWith);
+    add("drawImage " + (known != m_family->end() ? (*known)->name : std::string("?")) + " " + number(x) + " " + number(y));
 }
 
 }

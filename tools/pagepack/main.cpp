@@ -14,6 +14,7 @@
 // lives beside index.html, goes to the root too: a worker's scope is its own folder and below.
 #include "game/ui/Markup.h"
 #include "tools/common/FileIo.h"
+#include "tools/pagepack/StyleSheet.h"
 
 #include <array>
 #include <cstdint>
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
             assetFiles.emplace_back(name, std::move(bytes));
         }
 
+        style = lexorb::tools::compactStyleSheet(style);
         std::string scriptName = hashedName("index", script, ".js");
         std::string styleName = hashedName("index", style, ".css");
         replaceAll(html, "@SCRIPT@", scriptName);
