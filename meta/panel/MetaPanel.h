@@ -1,6 +1,7 @@
 // MetaPanel: the meta layer's modal panel (Daily gift, Season, Shop), the meta bar it adds to the
 // host's menu, and its toasts and notice, on the UiSurface. Pages are rebuilt whole from the layer's
-// state after every action; every press comes through one action table.
+// state after every action, and patched in place when a sync brings newer state; every press comes
+// through one action table.
 #pragma once
 
 #include "meta/LiveMetaLayer.h"
