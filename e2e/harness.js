@@ -103,6 +103,21 @@ export async function dragThrough(page, points) {
   await page.mouse.up();
 }
 
+// The word meanings as the page fetches them: a hashed name under assets/.
+export const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
+
+// The centre of a tile of `word` that no other word crosses, in the page's pixels.
+export async function tileOf(page, word) {
+  return page.evaluate((wanted) => {
+    const { slots } = lexorb.run;
+    const view = lexorb.view;
+    const slot = slots.find((each) => each.word === wanted);
+    const own = slot.cells.find((key) => slots.filter((other) => other.cells.includes(key)).length === 1);
+    const [column, row] = own.split(',').map(Number);
+    return { x: view.gx + (column + 0.5) * view.cell, y: view.gy + (row + 0.5) * view.cell };
+  }, word);
+}
+
 export async function swipeWord(page, word) {
   const points = await page.evaluate((w) => lexorb.pathFor(w), word);
   if (!points) throw new Error(`the wheel cannot spell ${word}`);

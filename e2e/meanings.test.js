@@ -7,28 +7,15 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { clickAction, finished, openPage, sharedBrowser, startLevel, swipeWord } from './harness.js';
+import { clickAction, finished, meaningsFile, openPage, sharedBrowser, startLevel, swipeWord, tileOf } from './harness.js';
 
 const shared = sharedBrowser(0);
-const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
 
 // Every request the page makes for the meanings asset.
 function watchMeanings(page) {
   const seen = [];
   page.on('request', (request) => { if (meaningsFile.test(new URL(request.url()).pathname)) seen.push(request.url()); });
   return seen;
-}
-
-// The centre of a tile of `word` that no other word crosses, in the page's pixels.
-async function tileOf(page, word) {
-  return page.evaluate((wanted) => {
-    const { slots } = lexorb.run;
-    const view = lexorb.view;
-    const slot = slots.find((each) => each.word === wanted);
-    const own = slot.cells.find((key) => slots.filter((other) => other.cells.includes(key)).length === 1);
-    const [column, row] = own.split(',').map(Number);
-    return { x: view.gx + (column + 0.5) * view.cell, y: view.gy + (row + 0.5) * view.cell };
-  }, word);
 }
 
 async function shoot(page, name) {

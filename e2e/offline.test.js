@@ -7,9 +7,7 @@ import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import fs from 'node:fs';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
-import { clickAction, finished, swipeWord } from './harness.js';
-
-const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
+import { clickAction, finished, meaningsFile, swipeWord } from './harness.js';
 
 const hostName = 'lexorb.test';
 
@@ -62,8 +60,8 @@ describe('the web version from the game server', () => {
     await page.click('#how-licence');
     await page.waitForSelector('#meaning-card .meaning-licence p');
     await page.keyboard.press('Escape');
-    await page.waitForFunction(async () => (await (await caches.open('lexorb-v1')).keys())
-      .some((request) => /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/.test(new URL(request.url).pathname)));
+    await page.waitForFunction(async (pattern) => (await (await caches.open('lexorb-v1')).keys())
+      .some((request) => new RegExp(pattern).test(new URL(request.url).pathname)), meaningsFile.source);
 
     // The server goes away: nothing answers on its port any more.
     state.server.kill('SIGTERM');

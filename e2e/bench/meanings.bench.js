@@ -1,11 +1,10 @@
 // Word-meanings benchmark (run by ./bench, never by ./test): from a press to the card on screen, once
 // the meanings have arrived, by a press on a found tile and by the ? key; and what the page's first
 // load fetches, to show that the meanings are not part of it. Target: at most 100 ms to the card.
-import { launchBrowser, openPage, startServer, swipeWord } from '../harness.js';
+import { launchBrowser, meaningsFile, openPage, startServer, swipeWord, tileOf } from '../harness.js';
 import { summary as summaryOf } from './figures.js';
 const summary = (values) => summaryOf(values, 2);
 
-const meaningsFile = /\/assets\/meanings-[A-Za-z0-9_-]{8}\.txt$/;
 
 const server = await startServer(8134);
 const browser = await launchBrowser();
@@ -46,14 +45,7 @@ try {
         requestAnimationFrame(() => setTimeout(() => cardTimes.push(performance.now() - from), 0));
       }).observe(layer, { attributes: true, childList: true, subtree: true });
     });
-    const tile = await game.evaluate(() => {
-      const { slots } = lexorb.run;
-      const view = lexorb.view;
-      const slot = slots.find((each) => each.word === 'top');
-      const own = slot.cells.find((key) => slots.filter((other) => other.cells.includes(key)).length === 1);
-      const [column, row] = own.split(',').map(Number);
-      return { x: view.gx + (column + 0.5) * view.cell, y: view.gy + (row + 0.5) * view.cell };
-    });
+    const tile = await tileOf(game, 'top');
     // The first open fetches and reads the asset; the rounds after it are timed.
     await game.keyboard.press('?');
     await game.waitForSelector('#meaning-card .meaning-senses li');

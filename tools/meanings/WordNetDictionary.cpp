@@ -1,6 +1,7 @@
 #include "tools/meanings/WordNetDictionary.h"
 
 #include "tools/common/FileIo.h"
+#include "tools/common/TextLines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,19 +50,6 @@ std::optional<Number> numberOf(std::string_view text)
     if (error != std::errc {} || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-template<typename Each>
-void forEachLine(std::string_view text, Each const& each)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        each(text.substr(start, end - start));
-        start = end + 1;
-    }
 }
 
 }
@@ -178,15 +166,12 @@ std::string_view WordNetDictionary::gloss(PartOfSpeech part, std::uint32_t synse
 // The header lines are "  <number> <text>", with trailing spaces; the first synset line ends them.
 std::string WordNetDictionary::licenceNotice() const
 {
-    std::string notice;
     std::string_view data = m_parts[indexOf(PartOfSpeech::Noun)].data;
-    std::size_t start = 0;
-    while (start < data.size() && data.compare(start, 2, "  ") == 0) {
-        std::size_t end = data.find('\n', start);
-        if (end == std::string_view::npos)
-            end = data.size();
-        std::string_view line = data.substr(start, end - start);
-        start = end + 1;
+    std::size_t headEnd = 0;
+    while (headEnd < data.size() && data.compare(headEnd, 2, "  ") == 0)
+        headEnd = std::min(data.find('\n', headEnd), data.size()) + 1;
+    std::string notice;
+    forEachLine(data.substr(0, std::min(headEnd, data.size())), [&](std::string_view line) {
         line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
         line.remove_prefix(std::min(line.size(), line.find_first_not_of("0123456789")));
         if (!line.empty() && line.front() == ' ')
@@ -195,7 +180,7 @@ std::string WordNetDictionary::licenceNotice() const
             line.remove_suffix(1);
         notice += line;
         notice += '\n';
-    }
+    });
     return notice;
 }
 

@@ -8,6 +8,7 @@
 // either share (0..1) fails the build: a broken database or rule must not ship as a quiet loss.
 #include "game/meanings/MeaningsTable.h"
 #include "tools/common/FileIo.h"
+#include "tools/common/TextLines.h"
 #include "tools/meanings/WordMeaning.h"
 #include "tools/meanings/WordNetDictionary.h"
 
@@ -25,25 +26,12 @@ using namespace lexorb::tools;
 
 namespace {
 
-template<typename Each>
-void forEachLine(std::string const& text, Each const& each)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        each(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::vector<std::string> wordsOf(std::string const& text)
 {
     std::vector<std::string> words;
-    forEachLine(text, [&](std::string const& line) {
+    forEachLine(text, [&](std::string_view line) {
         if (!line.empty())
-            words.push_back(line);
+            words.emplace_back(line);
     });
     return words;
 }
@@ -111,7 +99,11 @@ int main(int argc, char** argv)
         if (notice.empty())
             throw std::runtime_error(std::string(argv[1]) + ": the noun data file carries no licence notice");
         std::string asset = "lexorb-meanings 2\n";
-        forEachLine(notice, [&](std::string const& line) { asset += line.empty() ? "#\n" : "# " + line + '\n'; });
+        forEachLine(notice, [&](std::string_view line) {
+            asset += line.empty() ? "#" : "# ";
+            asset += line;
+            asset += '\n';
+        });
         std::map<std::string, std::size_t> wordEntry;
         std::size_t number = 0;
         for (auto const& [line, entryWords] : wordsByEntry) {
