@@ -19,8 +19,8 @@ inline constexpr int deepestJsonNesting = 64;
 // Whether the text opens more than deepestJsonNesting objects or lists inside each other.
 bool nestsTooDeep(std::string_view text);
 
-// The text as JSON, or none when it does not parse or nests deeper than deepestJsonNesting. Keys keep
-// their order. Never throws: the page is built without exception support.
+// The text as JSON, or none when it does not parse, holds a NUL byte or nests deeper than
+// deepestJsonNesting. Keys keep their order. Never throws: the page is built without exception support.
 std::optional<OrderedJson> parseJsonText(std::string_view text);
 
 // Compact JSON text. Should code ever put broken UTF-8 into a string, it is replaced rather than

@@ -59,8 +59,6 @@ struct MetaRecord {
 // object or has a `v` other than 1 gives a new record. Within a usable record a field of the wrong
 // type keeps its default and the rest is kept.
 MetaRecord metaRecordFromText(std::string_view);
-// The same, reading the text in place: the text is used up.
-MetaRecord metaRecordFromBuffer(std::string&& text);
 OrderedJson metaRecordJson(MetaRecord const&);
 std::string metaRecordText(MetaRecord const&);
 OrderedJson seasonProgressJson(SeasonProgress const&);

@@ -10,9 +10,12 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace lexorb {
 
@@ -80,12 +83,31 @@ public:
     // RapidJSON's handler: each returns false to stop the reading, which then counts as failed.
     bool Null() { return scalar(OrderedJson(nullptr)); }
     bool Bool(bool value) { return scalar(OrderedJson(value)); }
-    bool Int(int value) { return number(static_cast<std::int64_t>(value)); }
-    bool Int64(std::int64_t value) { return number(value); }
-    bool Uint(unsigned value) { return number(static_cast<std::uint64_t>(value)); }
-    bool Uint64(std::uint64_t value) { return number(value); }
-    bool Double(double value) { return number(value); }
-    bool RawNumber(char const*, rapidjson::SizeType, bool) { return false; }   // only when numbers are asked for as text
+    // Numbers come as their text (see readRecord) and are read here the way nlohmann's JSON
+    // reads them: a whole number that fits std::int64_t when negative or std::uint64_t otherwise as
+    // that, anything else by the tree reader's own lexer, to the nearest double.
+    bool RawNumber(char const* text, rapidjson::SizeType length, bool)
+    {
+        std::string_view token(text, length);
+        if (token.find_first_of(".eE") == std::string_view::npos) {
+            std::int64_t negative;
+            std::uint64_t positive;
+            bool fits = token.front() == '-' ? readsWhole(token, negative) : readsWhole(token, positive);
+            if (fits)
+                return token.front() == '-' ? number(negative) : number(positive);
+        }
+        OrderedJson value = OrderedJson::parse(token.begin(), token.end(), nullptr, /* allow_exceptions */ false);
+        if (!value.is_number_float())
+            return false;   // past a double's range: no reader takes the text
+        return number(value.get<double>());
+    }
+    // A handler must have these; with numbers asked for as text RapidJSON never calls them. Its own
+    // reading of doubles goes wrong where the digits are all zero ("0e300" comes out near 1e281).
+    bool Int(int) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
     bool String(char const* text, rapidjson::SizeType length, bool)
     {
         if (!isUtf8(text, length))
@@ -135,6 +157,13 @@ private:
             break;
         }
         return true;
+    }
+
+    template<typename Whole>
+    static bool readsWhole(std::string_view token, Whole& value)
+    {
+        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        return error == std::errc {} && end == token.data() + token.size();
     }
 
     // A number: std::int64_t, std::uint64_t or double, the types nlohmann's JSON holds. The tier
@@ -452,29 +481,104 @@ private:
     std::string m_captureKey;
 };
 
+// RapidJSON refuses a number whose exponent passes a double's range even when its digits are all
+// zero ("0e400"), which every other reader takes as 0. Such zeros are spelt here as the same float
+// zero without the exponent ("0.0  "), leaving every other byte; false when the text holds none. Only
+// texts RapidJSON has already refused come here.
+bool spellZerosWithoutExponent(std::string& text)
+{
+    auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    bool changed = false;
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && !isDigit(at))
+            continue;
+        // A number: -? digits (. digits)? ([eE] [+-]? digits)?
+        std::size_t end = at + (c == '-');
+        bool allZero = true;
+        bool hasFraction = false;
+        for (; end < text.size(); ++end) {
+            if (text[end] == '.' && !hasFraction)
+                hasFraction = true;
+            else if (isDigit(end))
+                allZero = allZero && text[end] == '0';
+            else
+                break;
+        }
+        std::size_t exponent = end;
+        if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            ++end;
+            if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+                ++end;
+            bool hasDigits = isDigit(end);
+            while (isDigit(end))
+                ++end;
+            if (allZero && hasDigits) {
+                // The exponent takes at least two bytes, room for ".0" where there was no fraction.
+                std::fill(text.begin() + static_cast<std::ptrdiff_t>(exponent), text.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+                if (!hasFraction)
+                    text.replace(exponent, 2, ".0");
+                changed = true;
+            }
+        }
+        at = end - 1;
+    }
+    return changed;
+}
+
+// The record of one reading over a copy of the text, or none when it fails; `refusedNumber` says
+// whether RapidJSON stopped at a number it holds too big.
+struct Reading {
+    std::optional<MetaRecord> record;
+    bool refusedNumber { false };
+};
+
+Reading readRecord(std::string_view text)
+{
+    // Read in place: strings are decoded over their own text rather than copied out one by one.
+    // Numbers are taken as text and read by the handler; strings are checked as UTF-8 by the handler.
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+    std::string buffer(text);
+    RecordReader reader;
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::Reader parser;
+    rapidjson::ParseResult result = parser.Parse<flags>(stream, reader);
+    if (result.IsError())
+        return { std::nullopt, result.Code() == rapidjson::kParseErrorNumberTooBig };
+    // The stream ends at a NUL byte, which is no part of a JSON text: the whole text must have been read.
+    if (stream.Tell() != buffer.size())
+        return {};
+    return { reader.take(), false };
+}
+
 }
 
 MetaRecord metaRecordFromText(std::string_view text)
 {
-    return metaRecordFromBuffer(std::string(text));
-}
-
-MetaRecord metaRecordFromBuffer(std::string&& text)
-{
     // A byte order mark before the text is allowed, as in any JSON text read here.
     constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
-    std::size_t start = std::string_view(text).substr(0, byteOrderMark.size()) == byteOrderMark ? byteOrderMark.size() : 0;
+    if (text.substr(0, byteOrderMark.size()) == byteOrderMark)
+        text.remove_prefix(byteOrderMark.size());
 
-    // Read in place: strings are decoded over their own text rather than copied out one by one.
-    // Numbers are read to the nearest double, as any other reader would; strings are checked as UTF-8
-    // by the handler.
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
-    RecordReader reader;
-    rapidjson::InsituStringStream stream(text.data() + start);
-    rapidjson::Reader parser;
-    bool parsed = !parser.Parse<flags>(stream, reader).IsError();
-    // The stream ends at a NUL byte, which is no part of a JSON text: the whole text must have been read.
-    return parsed && start + stream.Tell() == text.size() ? reader.take() : MetaRecord {};
+    Reading reading = readRecord(text);
+    if (!reading.record && reading.refusedNumber) {
+        std::string spelt(text);
+        if (spellZerosWithoutExponent(spelt))
+            reading = readRecord(spelt);
+    }
+    return reading.record ? std::move(*reading.record) : MetaRecord {};
 }
 
 }

@@ -37,7 +37,7 @@ MetaStore::MetaStore(KeyValueStore& store, std::string const& gameId, CoinHandle
 MetaRecord const& MetaStore::load()
 {
     auto stored = m_store.read(m_key);
-    m_record = stored && stored.value() ? metaRecordFromBuffer(std::move(*stored.value())) : MetaRecord {};
+    m_record = stored && stored.value() ? metaRecordFromText(*stored.value()) : MetaRecord {};
     return m_record;
 }
 

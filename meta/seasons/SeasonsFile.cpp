@@ -26,14 +26,15 @@ bool isMonthDay(std::string const& text)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-// A DayKey exactly as dayKeyOf writes it, so that text order is calendar order.
+// A DayKey exactly as dayKeyOf writes it, with a four-digit year: only then is text order calendar
+// order ("20228-01-28" sorts before "2027-12-31").
 bool isCanonicalDayKey(OrderedJson const& value)
 {
     if (!value.is_string())
         return false;
     auto const& text = value.get_ref<std::string const&>();
     auto date = splitDayKey(text);
-    return date && formatDayKey(*date) == text;
+    return text.size() == 10 && date && formatDayKey(*date) == text;
 }
 
 std::vector<DateRange> dateRanges(OrderedJson const& value)

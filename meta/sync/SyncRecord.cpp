@@ -151,7 +151,9 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
     // The answer comes at every exchange and holds the whole account: a DOM without a tree of
     // allocations per value. Iterative, so no nesting can exhaust the stack.
     // Encoding is not validated: only ids of the catalogue, season keys and day keys are kept, all plain ASCII.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+    // Only whole numbers are kept, which RapidJSON's plain reading of numbers gets exactly; its
+    // full-precision reading goes wrong where the digits are all zero ("0e300" comes out near 1e281).
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag;
     // An account of every item and 40 seasons fits in the first buffer, so most answers parse with
     // no allocation for the tree at all; larger ones spill into the heap.
     char valueBuffer[32 * 1024];

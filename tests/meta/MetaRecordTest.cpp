@@ -55,6 +55,9 @@ TEST(MetaRecord, KeptValuesWriteBackAsParsed)
 {
     std::string value = R"([1.5,-0.0,-0,0.1,1e300,2.5e-310,18446744073709551615,18446744073709551616,-9223372036854775808,)"
                         R"(-9223372036854775809,123456789012345678901234567890,0.30000000000000004,7,"\u00e9\ud83d\ude00\n\"",)"
+                        // Zeros with exponents, even past a double's range (and such a zero's text inside a
+                        // string, which stays text), and values too small for a double.
+                        R"(0e300,-0E400,0.000e-310,0e-30,0.0e999,"q\"0e500",1e-400,-2E-400,)"
                         R"({"b":null,"a":true,"b":false}])";
     MetaRecord record = metaRecordFromText(R"({"v":1,"kept":)" + value + "}");
     auto parsed = parseJsonText(value);

@@ -176,7 +176,9 @@ TEST(SeasonsFile, FieldsNotExaminedAreReadAsFarAsTheyAreUsable)
     season["kind"] = 3;
     season["from"] = "1-5";
     season["to"] = "02-28";
-    season["dates"] = { { "2027-02-08", "2027-03-08" }, { "2027-2-8", "2027-03-08" }, { "2027-04-01" }, "x", { 1, 2 } };
+    // Only DayKeys with four-digit years: a longer year would sort before a shorter one as text.
+    season["dates"] = { { "2027-02-08", "2027-03-08" }, { "2027-2-8", "2027-03-08" }, { "2027-04-01" }, "x", { 1, 2 },
+        { "20228-01-28", "2028-02-25" }, { "999-01-01", "2028-02-25" } };
     season["palette"]["deep"] = "#123";
     season["palette"]["light"] = "#abcdef";
     season["palette"]["accent"] = 7;

@@ -246,6 +246,16 @@ TEST(SyncClient, MergeTable)
                 EXPECT_FALSE(r.progress("spring-2027"));
                 EXPECT_EQ(r.daily.last, "2026-12-05");
             } },
+        { "whole numbers written as floats count, zeros with any exponent included",
+            R"({"gems":1.2e2,"seasons":{"winter-2026":{"pts":0.5e2},"spring-2027":{"free":[0e300,2.0,0E-30,1e-400]}},)"
+            R"("daily":{"last":"2027-01-01","step":0.0e99,"total":1100e-2}})",
+            [](MetaRecord const& r) {
+                EXPECT_EQ(r.gems, 120);
+                EXPECT_EQ(r.progress("winter-2026")->pts, 50);
+                ASSERT_TRUE(r.progress("spring-2027"));
+                EXPECT_EQ(r.progress("spring-2027")->free, (std::vector { 0, 2 }));
+                EXPECT_EQ(r.daily, (DailyState { "2027-01-01", 0, 11, {} }));
+            } },
         { "huge numbers are held to the bounds the server keeps",
             R"({"gems":9007199254740991,"seasons":{"winter-2026":{"pts":9007199254740991}},)"
             R"("daily":{"last":"2027-01-01","step":600,"total":9007199254740991}})",
