@@ -38,6 +38,7 @@ try {
 
     // The first visit of a page's life: right after start-up it paints every picture in the press;
     // a few seconds in, the pictures have been painted ahead between frames. Each in a fresh page.
+    let sizes = [];
     for (const [label, idleMs] of [['right after start-up, every picture painted in the press', 0],
       ['after 5 s at the menu, its pictures painted ahead', 5000]]) {
       const first = [];
@@ -51,10 +52,36 @@ try {
         }, selector);
         await time('#meta-bar-shop');
         first.push(await time('[data-action="tab"][data-arg="season"]'));
+        sizes = await fresh.evaluate(() => [...document.querySelectorAll('#meta-box canvas')]
+          .map((canvas) => [canvas.width, canvas.height, canvas.getBoundingClientRect().width]));
         await fresh.browserContext.close();
       }
       console.log(`${width}x${height}:   its first visit in a fresh page, ${label}: ${summary(first)} (target <= 30 ms)`);
     }
+    // The floor of a first visit in this browser: as many new canvases of the same sizes, each given
+    // its drawing context and one filled shape, put into a blank page and laid out, from plain script.
+    const floor = [];
+    for (let visit = 0; visit < 5; visit++) {
+      const blank = await browser.newPage({ viewport: { width, height } });
+      await blank.setContent('<div id="box"></div>');
+      floor.push(await blank.evaluate((shown) => {
+        const started = performance.now();
+        const box = document.getElementById('box');
+        box.innerHTML = shown.map(([, , css]) => `<canvas style="width:${css}px;height:${css}px"></canvas>`).join('');
+        box.querySelectorAll('canvas').forEach((canvas, i) => {
+          [canvas.width, canvas.height] = shown[i];
+          const context = canvas.getContext('2d');
+          context.fillStyle = '#5b8fd6';
+          context.beginPath();
+          context.arc(canvas.width / 2, canvas.height / 2, canvas.width / 2, 0, 2 * Math.PI);
+          context.fill();
+        });
+        void box.offsetHeight;
+        return performance.now() - started;
+      }, sizes));
+      await blank.close();
+    }
+    console.log(`${width}x${height}:   floor, ${sizes.length} new canvases of its sizes painted once in a blank page: ${summary(floor)}`);
   }
 } finally {
   await browser.close();
