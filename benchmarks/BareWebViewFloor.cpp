@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -29,11 +32,12 @@ requestAnimationFrame(() => {
 
 GMainLoop* loop = nullptr;
 int status = 1;
+std::string shown = page;
 
 void serve(WebKitURISchemeRequest* request, gpointer)
 {
-    GInputStream* stream = g_memory_input_stream_new_from_data(page, std::strlen(page), nullptr);
-    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(std::strlen(page)), "text/html");
+    GInputStream* stream = g_memory_input_stream_new_from_data(shown.data(), static_cast<gssize>(shown.size()), nullptr);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(shown.size()), "text/html");
     g_object_unref(stream);
 }
 
@@ -53,8 +57,16 @@ void loadFailed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpoin
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        std::ifstream file(argv[1], std::ios::binary);
+        shown.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!file || shown.empty()) {
+            std::fprintf(stderr, "bare_webview_floor: cannot read %s\n", argv[1]);
+            return 1;
+        }
+    }
     if (!gtk_init_check()) {
         std::fprintf(stderr, "bare_webview_floor: no display\n");
         return 1;

@@ -1,18 +1,25 @@
 // The desktop host left alone on the current (virtual) display: the share of one core that all of
 // its processes (the program and the web engine's) use over 20 s at the main menu, whose title tiles
-// keep bobbing (target: <= 10%), and in a puzzle with nothing moving (target: <= 3%); then the menu
-// again with the desktop's animations off (GTK's gtk-enable-animations, which the web engine passes
-// to the page as prefers-reduced-motion), so that the bobbing's own cost shows. The display server's
-// share is printed beside each, not counted: it is not the program's.
+// keep bobbing (target: <= 10%), and in a puzzle with nothing moving (target: <= 3%); both again with
+// the season effect Off (the player's choice), which in season drifts over both; then the menu with
+// the desktop's animations off (GTK's gtk-enable-animations, which the web engine passes to the page
+// as prefers-reduced-motion), so that the bobbing's own cost shows. Beside them the floors: a bare
+// WebKitGTK window (bare_webview_floor) showing each of the idle floor pages the Chromium benchmark
+// measures too (e2e/bench/floors/idle-*.html). The display server's share is printed beside each,
+// not counted: it is not the program's.
 //   host_idle_bench
 #include "tests/host/ProbeRun.h"
+#include "tests/host/ProcessTree.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 using lexorb::test::ProbeRun;
 
@@ -104,16 +111,49 @@ double totalBetween(nlohmann::json const& before, nlohmann::json const& after)
     return sharesBetween(before, after, "processes").total;
 }
 
+// A bare WebKitGTK window showing one idle floor page, measured like the game: its processes' share
+// after settling, over the same span. Prints the page's title (what the floor does) with its figure.
+void measureFloor(std::filesystem::path const& page, std::vector<long> const& display)
+{
+    std::ifstream file(page);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto titleAt = text.find("<title>idle floor: ");
+    auto titleEnd = text.find("</title>");
+    std::string title = titleAt == std::string::npos || titleEnd == std::string::npos
+        ? page.filename().string()
+        : text.substr(titleAt + 19, titleEnd - titleAt - 19);
+
+    std::string home = ProbeRun::makeHome();
+    auto floor = ProbeRun::start(nlohmann::json::array(), home, LEXORB_FLOOR_PATH, {}, "floor", { page.string() });
+    // The window and its page come up within the settling time the game gets after its menu shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000 + settleMilliseconds));
+    auto before = lexorb::test::cpuOfProcessTree(floor.rootPid(), display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(sampleMilliseconds));
+    auto after = lexorb::test::cpuOfProcessTree(floor.rootPid(), display);
+    floor.signal(SIGTERM);
+    auto outcome = floor.finish();
+    std::filesystem::remove_all(home);
+    std::string what = "  floor, a bare WebKitGTK window with " + title;
+    if (!outcome.errorText.empty() && outcome.errorText.find("cannot read") != std::string::npos)
+        std::printf("%s: no figure (%s)\n", what.c_str(), outcome.errorText.c_str());
+    else
+        printShares(what.c_str(), before, after, "");
+}
+
 }
 
 int main()
 {
     std::vector<long> const display = displayServer();
     nlohmann::json const sample = { { "do", "cpu" }, { "also", display } };
-    // Debug mode gives the level starter; it draws nothing of its own.
-    auto menuSteps = [&] {
+    // Debug mode gives the level starter; it draws nothing of its own. `record` is the meta record to
+    // start with, or empty for a new player's.
+    auto menuSteps = [&](std::string const& record) {
+        std::string setUp = "localStorage.setItem('lexorb.debug', '1');";
+        if (!record.empty())
+            setUp += " localStorage.setItem('tarnel.vm.lexorb', " + nlohmann::json(record).dump() + ");";
         return nlohmann::json::array({
-            eval("localStorage.setItem('lexorb.debug', '1'); return true;"),
+            eval(setUp + " return true;"),
             { { "do", "load" }, { "uri", "lexorb://lexorb.localhost/" } },
             eval(R"(
 while (!(globalThis.lexorb && lexorb.ui.screen === 'menu')) await new Promise((r) => setTimeout(r, 20));
@@ -122,24 +162,28 @@ return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches }
         });
     };
     // Steps 4 and 6: the menu; 9 and 11: level 251 started and left alone.
-    auto steps = menuSteps();
-    for (auto const& step : { eval("return Boolean(lexorb.start(250, '')) && lexorb.run !== null;"), wait(settleMilliseconds), sample, wait(sampleMilliseconds), sample,
-             nlohmann::json { { "do", "close" } } })
-        steps.push_back(step);
-
-    std::string home = ProbeRun::makeHome();
-    auto played = ProbeRun::run(steps, home);
-    std::filesystem::remove_all(home);
-    if (played.exitStatus != 0 || played.result(7) != true) {
-        std::fprintf(stderr, "the idle run failed (exit %d, level started: %s): %s\n", played.exitStatus, played.result(7).dump().c_str(),
-            played.errorText.c_str());
-        for (auto const& line : played.lines)
-            std::fprintf(stderr, "  probe: %s\n", line.dump().substr(0, 300).c_str());
-        return 1;
-    }
+    auto menuAndPuzzle = [&](std::string const& record) {
+        auto steps = menuSteps(record);
+        for (auto const& step : { eval("return Boolean(lexorb.start(250, '')) && lexorb.run !== null;"), wait(settleMilliseconds), sample,
+                 wait(sampleMilliseconds), sample, nlohmann::json { { "do", "close" } } })
+            steps.push_back(step);
+        std::string home = ProbeRun::makeHome();
+        auto played = ProbeRun::run(steps, home);
+        std::filesystem::remove_all(home);
+        if (played.exitStatus != 0 || played.result(7) != true) {
+            std::fprintf(stderr, "the idle run failed (exit %d, level started: %s): %s\n", played.exitStatus,
+                played.result(7).dump().c_str(), played.errorText.c_str());
+            for (auto const& line : played.lines)
+                std::fprintf(stderr, "  probe: %s\n", line.dump().substr(0, 300).c_str());
+            std::exit(1);
+        }
+        return played;
+    };
+    auto played = menuAndPuzzle("");
+    auto effectOff = menuAndPuzzle(R"({"v":1,"fx":"off"})");
 
     // The menu again, with the desktop's animations off.
-    auto stillSteps = menuSteps();
+    auto stillSteps = menuSteps("");
     stillSteps.push_back({ { "do", "close" } });
     std::string stillHome = ProbeRun::makeHome();
     std::filesystem::create_directories(stillHome + "/config/gtk-4.0");
@@ -151,17 +195,22 @@ return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches }
         sampleMilliseconds / 1000, settleMilliseconds / 1000);
     printShares("  at the menu", played.result(4), played.result(6), "  (target: <= 10%)");
     printShares("  in a puzzle, nothing moving", played.result(9), played.result(11), "  (target: <= 3%)");
+    printShares("  the same with the season effect Off: at the menu", effectOff.result(4), effectOff.result(6), "");
+    printShares("    in a puzzle, nothing moving", effectOff.result(9), effectOff.result(11), "");
     bool stillHonoured = still.exitStatus == 0 && still.result(2).value("reducedMotion", false);
     if (stillHonoured) {
-        printShares("  at the menu with reduced motion (title tiles still)", still.result(4), still.result(6), "");
+        printShares("  at the menu with reduced motion (title tiles still, no effect)", still.result(4), still.result(6), "");
     } else {
         std::printf("  at the menu with reduced motion: no figure (exit %d, the page saw reduced motion: %s)\n", still.exitStatus,
             still.result(2).dump().c_str());
     }
-    double menu = totalBetween(played.result(4), played.result(6));
-    double puzzle = totalBetween(played.result(9), played.result(11));
-    std::printf("  the menu's bobbing title tiles: %.1f%% (menu minus puzzle)", menu - puzzle);
+    double menu = totalBetween(effectOff.result(4), effectOff.result(6));
+    double puzzle = totalBetween(effectOff.result(9), effectOff.result(11));
+    std::printf("  the menu's bobbing title tiles: %.1f%% (menu minus puzzle, effect Off)", menu - puzzle);
     if (stillHonoured)
-        std::printf(", %.1f%% (menu minus menu with reduced motion)", menu - totalBetween(still.result(4), still.result(6)));
+        std::printf(", %.1f%% (menu with the effect Off minus menu with reduced motion)", menu - totalBetween(still.result(4), still.result(6)));
     std::printf("\n");
+
+    for (char const* name : { "idle-loop", "idle-bobbing", "idle-effect" })
+        measureFloor(std::filesystem::path(LEXORB_IDLE_FLOORS_DIR) / (std::string(name) + ".html"), display);
 }

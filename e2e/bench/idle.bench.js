@@ -75,78 +75,16 @@ async function idleShare(page) {
   return { total, text: `${total.toFixed(1)}% of one core (${parts})` };
 }
 
-// The floors, in blank pages of the same size: a full-window canvas under an animation-frame loop
-// that draws nothing (what a still puzzle leaves running), and four tiles bobbing as the menu's do
-// over a still full-window canvas.
-const loopFloor = `<canvas id="floor" style="position:fixed;inset:0;width:100%;height:100%"></canvas>
-<script>
-const canvas = document.getElementById('floor');
-canvas.width = innerWidth * devicePixelRatio;
-canvas.height = innerHeight * devicePixelRatio;
-canvas.getContext('2d').fillRect(0, 0, canvas.width, canvas.height);
-const loop = () => requestAnimationFrame(loop);
-loop();
-</script>`;
-const bobbingFloor = `<style>
-canvas { position: fixed; inset: 0; width: 100%; height: 100%; }
-.tiles { position: fixed; top: 120px; left: 400px; display: flex; gap: 10px; }
-.tile { width: 52px; height: 52px; border-radius: 12px; background: #fff;
-  box-shadow: 0 5px 0 #b8c8e0, 0 10px 18px #0000004d; animation: bob 2.4s ease-in-out infinite; }
-.tile:nth-child(2) { animation-delay: 0.15s; }
-.tile:nth-child(3) { animation-delay: 0.3s; }
-.tile:nth-child(4) { animation-delay: 0.45s; }
-@keyframes bob { 0%, 100% { transform: translateY(0); } 50% { transform: translateY(-6px); } }
-</style>
-<canvas id="floor"></canvas><div class="tiles"><div class="tile"></div><div class="tile"></div><div class="tile"></div><div class="tile"></div></div>
-<script>
-const canvas = document.getElementById('floor');
-canvas.width = innerWidth * devicePixelRatio;
-canvas.height = innerHeight * devicePixelRatio;
-canvas.getContext('2d').fillRect(0, 0, canvas.width, canvas.height);
-</script>`;
+// The floors, blank pages of the same size (floors/idle-*.html, which the host's idle benchmark
+// loads too): their titles say what each does.
+const floorPages = ['idle-loop', 'idle-bobbing', 'idle-effect'];
 
-const effectFloor = `<canvas id="under" style="position:fixed;inset:0;width:100%;height:100%"></canvas>
-<canvas id="floor" style="position:fixed;inset:0;width:100%;height:100%"></canvas>
-<script>
-// A still opaque full-window canvas at the display's density, as the board is, and over it 46 turned,
-// scaled copies of a 48 x 48 sprite drifting down a transparent full-window canvas, cleared each frame.
-const under = document.getElementById('under');
-under.width = innerWidth * devicePixelRatio;
-under.height = innerHeight * devicePixelRatio;
-const underContext = under.getContext('2d', { alpha: false });
-underContext.fillStyle = '#2a5f9e';
-underContext.fillRect(0, 0, under.width, under.height);
-const canvas = document.getElementById('floor');
-canvas.width = innerWidth;
-canvas.height = innerHeight;
-const context = canvas.getContext('2d');
-const sprite = new OffscreenCanvas(48, 48);
-const spriteContext = sprite.getContext('2d');
-spriteContext.fillStyle = '#ffffff';
-spriteContext.beginPath();
-spriteContext.arc(24, 24, 10, 0, 2 * Math.PI);
-spriteContext.fill();
-const flakes = Array.from({ length: 46 }, (_, i) => ({ x: (i * 97) % innerWidth, y: (i * 61) % innerHeight, a: i }));
-const loop = (now) => {
-  context.clearRect(0, 0, canvas.width, canvas.height);
-  context.globalAlpha = 0.8;
-  for (const flake of flakes) {
-    flake.y = (flake.y + 0.5) % innerHeight;
-    context.setTransform(0.7, 0, 0, 0.7, flake.x, flake.y);
-    context.rotate(flake.a + now / 2000);
-    context.drawImage(sprite, -24, -24);
-  }
-  context.setTransform(1, 0, 0, 1, 0, 0);
-  requestAnimationFrame(loop);
-};
-requestAnimationFrame(loop);
-</script>`;
-
-async function floorShare(html) {
+async function floorShare(name) {
   const context = await browser.newContext(boardView);
   const page = await context.newPage();
-  await page.setContent(html);
+  await page.setContent(fs.readFileSync(new URL(`./floors/${name}.html`, import.meta.url), 'utf8'));
   const share = await idleShare(page);
+  share.title = (await page.title()).replace(/^idle floor: /, '');
   await context.close();
   return share;
 }
@@ -176,9 +114,8 @@ try {
   if (!await stillPage.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches)) throw new Error('the page does not see reduced motion');
   const still = await idleShare(stillPage);
   await stillContext.close();
-  const loopFloorShare = await floorShare(loopFloor);
-  const bobbingFloorShare = await floorShare(bobbingFloor);
-  const effectFloorShare = await floorShare(effectFloor);
+  const floors = [];
+  for (const name of floorPages) floors.push(await floorShare(name));
 
   console.log(`idle processor use of all of Chromium's processes over ${sampleMilliseconds / 1000} s (after ${settleMilliseconds / 1000} s to settle), 1100 × 800 at device scale 2, share of one core:`);
   console.log(`  at the menu: ${menu.text}  (target: <= 10%)`);
@@ -188,9 +125,7 @@ try {
   console.log(`  at the menu with reduced motion (title tiles still, no effect): ${still.text}`);
   console.log(`  the menu's bobbing title tiles: ${(menuOff.total - puzzleOff.total).toFixed(1)}% (menu minus puzzle, effect Off), `
     + `${(menuOff.total - still.total).toFixed(1)}% (menu with the effect Off minus menu with reduced motion)`);
-  console.log(`  floor, a blank page with a full-window canvas under an animation-frame loop that draws nothing: ${loopFloorShare.text}`);
-  console.log(`  floor, a blank page with four tiles bobbing as the menu's do over a still full-window canvas: ${bobbingFloorShare.text}`);
-  console.log(`  floor, a blank page with 46 sprites drifting on a transparent full-window canvas, as the effect draws them, over a still opaque one: ${effectFloorShare.text}`);
+  for (const floor of floors) console.log(`  floor, a blank page with ${floor.title}: ${floor.text}`);
 } finally {
   await browser.close();
   server.stop();

@@ -67,7 +67,7 @@ ProbeOutcome ProbeRun::run(nlohmann::json const& steps, std::string const& home,
 }
 
 RunningProbe ProbeRun::start(nlohmann::json const& steps, std::string const& home, std::string const& program,
-    std::vector<std::string> const& unset, std::string const& stepsName)
+    std::vector<std::string> const& unset, std::string const& stepsName, std::vector<std::string> const& programArguments)
 {
     std::string stepsPath = home + "/" + stepsName + ".json";
     std::ofstream(stepsPath) << steps.dump();
@@ -108,6 +108,7 @@ RunningProbe ProbeRun::start(nlohmann::json const& steps, std::string const& hom
     // A hung host fails its test instead of the whole run.
     std::string timeoutProgram = "/usr/bin/timeout";
     std::vector<std::string> arguments { timeoutProgram, "-k", "5", "90", program };
+    arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());

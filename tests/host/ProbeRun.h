@@ -33,6 +33,8 @@ public:
     bool waitFor(std::string const& field, double seconds = 60);
     // To the program itself, not to the web engine's processes under it.
     void signal(int number) const;
+    // The process under which the program and all of the web engine's processes run.
+    int rootPid() const { return m_timeoutPid; }
     // Waits for the program to end and collects its outcome.
     ProbeOutcome finish();
 
@@ -54,9 +56,10 @@ public:
     static ProbeOutcome run(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
         std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps");
     // The same, without waiting for the program to end. `stepsName` keeps the steps of two programs
-    // sharing one home apart.
+    // sharing one home apart; `arguments` go to the program.
     static RunningProbe start(nlohmann::json const& steps, std::string const& home, std::string const& program = LEXORB_PROBE_PATH,
-        std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps");
+        std::vector<std::string> const& unset = {}, std::string const& stepsName = "steps",
+        std::vector<std::string> const& arguments = {});
 };
 
 }
