@@ -20,9 +20,12 @@ const site = makeFloorSite(pageDir);
 const server = await startServer(8092, site.dir);
 const browser = await launchBrowser();
 try {
-  // The board at rest, then while the tiles of each crossword word pop.
+  // The board at rest, then while the tiles of each crossword word pop. The board alone: in season
+  // the effect would draw over it every frame, so the player's effect choice is Off here (the effect
+  // benchmark measures the board under it).
   const context = await browser.newContext(boardView);
-  const page = await openPage(browser, server.origin, { context });
+  const page = await openPage(browser, server.origin, { context,
+    init: "localStorage.setItem('tarnel.vm.lexorb', JSON.stringify({ v: 1, fx: 'off' }));" });
   await page.evaluate(() => lexorb.start(250, ''));
   await page.waitForTimeout(500);
   await page.evaluate(() => { globalThis.lexorbFrameTimings = []; });
