@@ -5,7 +5,8 @@
 //
 // The asset's format is the one game/meanings/MeaningsTable reads. Its bytes depend only on the inputs:
 // every list is sorted, nothing of the machine or the time goes in. With --floor, a coverage below
-// either share (0..1) fails the build: a broken database or rule must not ship as a quiet loss.
+// either share (0..1) fails the build and writes nothing: a broken database or rule must not ship as
+// a quiet loss.
 #include "game/meanings/MeaningsTable.h"
 #include "tools/common/FileIo.h"
 #include "tools/common/TextLines.h"
@@ -127,7 +128,6 @@ int main(int argc, char** argv)
             for (std::string const& word : entryWords)
                 if (auto found = table.value().lookup(word); !found || line.compare(0, found->base.size() + 1, std::string(found->base) + '\t') != 0)
                     throw std::runtime_error("the written asset gives another entry for \"" + word + "\"");
-        writeFileIfChanged(argv[5], asset);
 
         double crosswordShare = share(crosswordCovered, crosswordInList);
         double allShare = share(wordEntry.size(), words.size());
@@ -140,11 +140,13 @@ int main(int argc, char** argv)
             double crosswordFloor = std::stod(argv[7]);
             double allFloor = std::stod(argv[8]);
             if (crosswordShare < crosswordFloor || allShare < allFloor) {
+                // Nothing is written: an asset below the floor must not be left for the next step to pick up.
                 std::fprintf(stderr, "meanings: coverage below the floor (crossword words %.3f < %.3f or all words %.3f < %.3f)\n",
                     crosswordShare, crosswordFloor, allShare, allFloor);
                 return 1;
             }
         }
+        writeFileIfChanged(argv[5], asset);
         return 0;
     } catch (std::exception const& error) {
         std::fprintf(stderr, "meanings: %s\n", error.what());
