@@ -31,7 +31,6 @@ public:
     void onPress(std::string_view, PressHandler) override { }
     std::string fieldValue(std::string_view) const override { return {}; }
     void selectText(std::string_view) override { }
-    void copyText(std::string const&, std::function<void(bool)> done) override { done(false); }
 };
 
 struct Rig {

@@ -84,7 +84,7 @@ struct Page {
         .secureRandom = &secureRandom,
         .display = &platform,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
-            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform });
+            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform, &sharing });
         },
     } };
     LivePlatformServices services { StartUpServices {

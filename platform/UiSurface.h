@@ -85,9 +85,6 @@ public:
     virtual std::string fieldValue(std::string_view id) const = 0;
     // Selects the whole text of element `id`, as a drag across it would; nothing when it is missing.
     virtual void selectText(std::string_view id) = 0;
-    // Puts the text on the system clipboard. `done` runs later, once, with whether it got there (false
-    // too when there is no clipboard to use).
-    virtual void copyText(std::string const& text, std::function<void(bool copied)> done) = 0;
 };
 
 }

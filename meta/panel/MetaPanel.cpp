@@ -412,7 +412,13 @@ void MetaPanel::copyKey()
     std::string key = m_layer.identity().keyOn() ? shownKey() : std::string {};
     if (key.empty())
         return;
-    m_services.surface.copyText(key, [this](bool copied) {
+    if (!m_services.clipboard) {
+        selectKey();
+        return;
+    }
+    m_services.clipboard->writeText(key, [this, alive = std::weak_ptr<int>(m_alive)](Result<Ok> copied) {
+        if (alive.expired())
+            return;
         if (copied)
             toast("Key copied. Keep it somewhere safe.");
         else

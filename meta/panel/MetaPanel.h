@@ -10,6 +10,7 @@
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
 #include "meta/panel/PanelPictures.h"
+#include "platform/Clipboard.h"
 #include "platform/ElementCanvases.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
@@ -30,6 +31,9 @@ struct PanelServices {
     // The ways out of the page that the results screens' challenge and more-games row use; without
     // them the results screens get neither.
     EndPlatform const* end { nullptr };
+    // Where "Copy key" puts the key; without one, or when it refuses, the key is selected on screen
+    // for the player to copy.
+    Clipboard* clipboard { nullptr };
 };
 
 class MetaPanel final : public MetaPanelView {

@@ -21,7 +21,6 @@ char* lexorb_uiFormatCount(double value);
 void lexorb_uiListen(char const* id, void* owner, int layer);
 char* lexorb_uiFieldValue(char const* id);
 void lexorb_uiSelectText(char const* id);
-void lexorb_uiCopyText(char const* text, void* owner, int request);
 }
 
 namespace lexorb::web {
@@ -105,24 +104,6 @@ std::string WebUiSurface::fieldValue(std::string_view id) const
 
 void WebUiSurface::selectText(std::string_view id) { lexorb_uiSelectText(c(id).c_str()); }
 
-void WebUiSurface::copyText(std::string const& text, std::function<void(bool copied)> done)
-{
-    int request = m_nextCopy++;
-    m_copies.emplace(request, std::move(done));
-    lexorb_uiCopyText(text.c_str(), this, request);
-}
-
-void WebUiSurface::copied(int request, bool ok)
-{
-    auto found = m_copies.find(request);
-    if (found == m_copies.end())
-        return;
-    auto done = std::move(found->second);
-    m_copies.erase(found);
-    if (done)
-        done(ok);
-}
-
 void WebUiSurface::pressed(int layer, UiPress const& press)
 {
     auto handler = m_handlers.find(layer);
@@ -143,10 +124,5 @@ EMSCRIPTEN_KEEPALIVE void lexorb_uiPressed(void* owner, int layer, char const* a
         action ? action : "", argument ? argument : "", disabled != 0, clickCount });
 }
 
-EMSCRIPTEN_KEEPALIVE void lexorb_uiCopied(void* owner, int request, int ok)
-{
-    if (owner)
-        static_cast<lexorb::web::WebUiSurface*>(owner)->copied(request, ok != 0);
-}
 
 }

@@ -3,7 +3,7 @@
 //
 // [X] markup, text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses                          [X] locale number grouping (Intl)
-// [X] text fields (value, Enter, keys kept)       [X] text selection, clipboard
+// [X] text fields (value, Enter, keys kept)       [X] text selection
 #pragma once
 
 #include "platform/UiSurface.h"
@@ -32,19 +32,14 @@ public:
     void onPress(std::string_view layerId, PressHandler) override;
     std::string fieldValue(std::string_view id) const override;
     void selectText(std::string_view id) override;
-    void copyText(std::string const& text, std::function<void(bool copied)> done) override;
 
     // From the browser: a press on the layer registered as `layer`.
     void pressed(int layer, UiPress const&);
-    // From the browser: the clipboard request `request` ended.
-    void copied(int request, bool ok);
 
 private:
     // The page listens once a layer; a later onPress for the same layer only swaps the handler.
     std::map<std::string, int, std::less<>> m_layers;
     std::map<int, PressHandler> m_handlers;
-    std::map<int, std::function<void(bool)>> m_copies;
-    int m_nextCopy { 1 };
 };
 
 }

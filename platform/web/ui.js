@@ -4,7 +4,7 @@
 //
 // [X] markup (set, patched in place), text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
 // [X] delegated presses with the click count     [X] locale number grouping
-// [X] text fields: value, Enter as a press, keys kept from the game  [X] selection, clipboard
+// [X] text fields: value, Enter as a press, keys kept from the game  [X] selection
 
 mergeInto(LibraryManager.library, {
   $lexorbUi: {
@@ -295,21 +295,5 @@ mergeInto(LibraryManager.library, {
       selection.removeAllRanges();
       selection.addRange(range);
     } catch (e) { /* nothing to select with: the key stays on screen to copy by hand */ }
-  },
-
-  // The clipboard answers later, or refuses (no permission, no secure context, no API): either way
-  // the game hears once, on a later turn, never inside this call.
-  lexorb_uiCopyText: function (textPointer, owner, request) {
-    var text = UTF8ToString(textPointer);
-    var finish = function (ok) { _lexorb_uiCopied(owner, request, ok ? 1 : 0); };
-    try {
-      if (!navigator.clipboard || typeof navigator.clipboard.writeText !== 'function') {
-        setTimeout(function () { finish(false); }, 0);
-        return;
-      }
-      navigator.clipboard.writeText(text).then(function () { finish(true); }, function () { finish(false); });
-    } catch (e) {
-      setTimeout(function () { finish(false); }, 0);
-    }
   },
 });

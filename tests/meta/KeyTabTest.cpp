@@ -8,6 +8,7 @@
 #include "platform/InMemoryKeyValueStore.h"
 #include "platform/native/SystemSecureRandom.h"
 #include "tests/support/FakeHttpClient.h"
+#include "tests/support/FakeOutside.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingUiSurface.h"
@@ -41,7 +42,7 @@ struct KeyRig {
             .secureRandom = &random,
             .display = &display,
             .makePanel = [this](LiveMetaLayer& owner) -> std::unique_ptr<MetaPanelView> {
-                auto made = std::make_unique<MetaPanel>(owner, PanelServices { surface, time.timers(), nullptr });
+                auto made = std::make_unique<MetaPanel>(owner, PanelServices { surface, time.timers(), nullptr, nullptr, &clipboard });
                 panel = made.get();
                 return made;
             },
@@ -95,6 +96,7 @@ struct KeyRig {
     testing::FakeDisplayWatch display;
     SystemSecureRandom random;
     testing::RecordingUiSurface surface;
+    testing::FakeClipboard clipboard;
     std::unique_ptr<LiveMetaLayer> layer;
     MetaPanel* panel { nullptr };
     std::vector<std::string> applied;
@@ -149,16 +151,18 @@ TEST(KeyTab, CopyKeyUsesTheClipboardAndFallsBackToSelecting)
     KeyRig rig;
     rig.store.write("tarnel.keyon", "1").value();
     rig.store.write("tarnel.player", otherKey).value();
+    rig.clipboard.answerLater = true;
     rig.start().openKeyTab();
     EXPECT_EQ(rig.surface.textOf(keyTextId), otherShown);
     rig.surface.pressAction("copykey");
-    ASSERT_EQ(rig.surface.copies.size(), 1u);
-    EXPECT_EQ(rig.surface.copies[0].first, otherShown);
-    rig.surface.copies[0].second(true);
+    ASSERT_EQ(rig.clipboard.waiting.size(), 1u);
+    EXPECT_EQ(rig.clipboard.waiting[0].first, otherShown);
+    rig.clipboard.answerWaiting(0, true);
+    EXPECT_EQ(rig.clipboard.copied, std::vector<std::string> { otherShown });
     EXPECT_EQ(rig.lastToast(), "Key copied. Keep it somewhere safe.");
 
     rig.surface.pressAction("copykey");
-    rig.surface.copies[1].second(false);
+    rig.clipboard.answerWaiting(1, false);
     EXPECT_EQ(rig.lastToast(), "Key selected: copy it with your device.");
     EXPECT_NE(std::find(rig.surface.calls.begin(), rig.surface.calls.end(), "selectText " + std::string(keyTextId)), rig.surface.calls.end());
 
@@ -166,7 +170,7 @@ TEST(KeyTab, CopyKeyUsesTheClipboardAndFallsBackToSelecting)
     rig.surface.pressAction("copykey");
     rig.surface.pressAction("tab", "looks");
     std::size_t toasts = rig.toastTexts().size();
-    rig.surface.copies[2].second(false);
+    rig.clipboard.answerWaiting(2, false);
     EXPECT_EQ(rig.toastTexts().size(), toasts);
 }
 

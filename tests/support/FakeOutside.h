@@ -1,6 +1,6 @@
 // Doubles of the page's ways out: a clipboard that copies or refuses, a share sheet with a scripted
 // outcome, an opener that records tabs and navigations, and a host bridge that records commands and
-// answers each with a scripted result. All answer at once.
+// answers each with a scripted result. All answer at once, but for a clipboard told to answer later.
 #pragma once
 
 #include "platform/Clipboard.h"
@@ -18,16 +18,33 @@ class FakeClipboard final : public Clipboard {
 public:
     void writeText(std::string const& text, Done done) override
     {
-        if (refuse) {
+        if (answerLater) {
+            waiting.push_back({ text, std::move(done) });
+            return;
+        }
+        answer(text, done, !refuse);
+    }
+    // Answers the `index`th request kept by answerLater.
+    void answerWaiting(std::size_t index, bool copies)
+    {
+        answer(waiting.at(index).first, waiting.at(index).second, copies);
+    }
+
+    bool refuse { false };
+    bool answerLater { false };
+    std::vector<std::string> copied;
+    std::vector<std::pair<std::string, Done>> waiting;
+
+private:
+    void answer(std::string const& text, Done const& done, bool copies)
+    {
+        if (!copies) {
             done(Error { "Write permission denied." });
             return;
         }
         copied.push_back(text);
         done(Ok {});
     }
-
-    bool refuse { false };
-    std::vector<std::string> copied;
 };
 
 class FakeShareSheet final : public ShareSheet {

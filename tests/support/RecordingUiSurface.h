@@ -126,11 +126,6 @@ public:
         return found == fields.end() ? std::string {} : found->second;
     }
     void selectText(std::string_view id) override { log("selectText", id); }
-    void copyText(std::string const& text, std::function<void(bool copied)> done) override
-    {
-        log("copyText", text);
-        copies.push_back({ text, std::move(done) });
-    }
 
     // Types into the field `id` (which must be on the page), replacing its text.
     void type(std::string_view id, std::string text)
@@ -222,8 +217,6 @@ public:
     std::map<std::string, Rect> rects;
     std::set<std::string> trapped;   // elements whose focus trap is on
     std::map<std::string, std::string> fields;   // what was typed into each text field
-    // Clipboard requests not yet answered: the text and the callback the test runs.
-    std::vector<std::pair<std::string, std::function<void(bool)>>> copies;
 
 private:
     void replaceChildren(std::string_view id, std::string_view html)
