@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 
 using lexorb::test::ProbeRun;
@@ -117,11 +118,12 @@ void measureFloor(std::filesystem::path const& page, std::vector<long> const& di
 {
     std::ifstream file(page);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    auto titleAt = text.find("<title>idle floor: ");
+    constexpr std::string_view titleOpen = "<title>idle floor: ";
+    auto titleAt = text.find(titleOpen);
     auto titleEnd = text.find("</title>");
     std::string title = titleAt == std::string::npos || titleEnd == std::string::npos
         ? page.filename().string()
-        : text.substr(titleAt + 19, titleEnd - titleAt - 19);
+        : text.substr(titleAt + titleOpen.size(), titleEnd - titleAt - titleOpen.size());
 
     std::string home = ProbeRun::makeHome();
     auto floor = ProbeRun::start(nlohmann::json::array(), home, LEXORB_FLOOR_PATH, {}, "floor", { page.string() });
