@@ -193,6 +193,8 @@ TEST(SeasonsFile, FieldsNotExaminedAreReadAsFarAsTheyAreUsable)
     EXPECT_EQ(file->updated, "2027-01-01");
 
     EXPECT_FALSE(seasonsFileFromText("{\"v\":1,\"seasons\":[]"));
+    // A NUL byte is no end of the text: what follows it counts, and it belongs in no JSON text.
+    EXPECT_FALSE(seasonsFileFromText(std::string(R"({"v":1,"seasons":[]})") + '\0' + "<html>"));
     EXPECT_FALSE(seasonsFileFromText(std::string(100, '[')));
     EXPECT_TRUE(seasonsFileFromText(R"({"v":1,"seasons":[],"updated":20270101})"));
     EXPECT_EQ(seasonsFileFromText(R"({"v":1,"seasons":[],"updated":20270101})")->updated, std::nullopt);
