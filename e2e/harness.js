@@ -84,6 +84,11 @@ export async function openPage(browser, origin, { width = 1100, height = 800, qu
   return page;
 }
 
+// An init script for openPage that stores `record` as the meta record before the page starts.
+export function withMetaRecord(record) {
+  return `localStorage.setItem('tarnel.vm.lexorb', ${JSON.stringify(JSON.stringify(record))});`;
+}
+
 // Starts a level as the debug hooks allow, without going through the screens, and waits for its run.
 export async function startLevel(page, level) {
   assert.ok(await page.evaluate((index) => lexorb.start(index, ''), level), `level ${level + 1} starts`);

@@ -3,16 +3,12 @@
 // into the panel, kept there, back on close; Escape), with no errors or policy violations.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { finished, hexToRgb, near, openPage, pixelAt, sharedBrowser } from './harness.js';
+import { finished, hexToRgb, near, openPage, pixelAt, sharedBrowser, withMetaRecord } from './harness.js';
 
 const shared = sharedBrowser(8131);
 
 // The Winter of this year on the meta layer's clock (noon of 1 December).
 const winter = '?debug&season=winter';
-
-function withMetaRecord(record) {
-  return `localStorage.setItem('tarnel.vm.lexorb', ${JSON.stringify(JSON.stringify(record))});`;
-}
 
 const panelOpen = (page) => page.locator('#meta-panel').evaluate((layer) => !layer.classList.contains('hidden'));
 const lastToast = (page) => page.locator('#meta-toasts .meta-toast').last().textContent();

@@ -6,7 +6,7 @@
 // blank pages. Read from /proc/<pid>/stat (user and system time) before and after.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { launchBrowser, openPage, startServer } from '../harness.js';
+import { launchBrowser, openPage, startServer, withMetaRecord } from '../harness.js';
 
 const sampleMilliseconds = 20000;
 const settleMilliseconds = 3000;
@@ -103,7 +103,7 @@ try {
   // the figures show the game alone.
   const offContext = await browser.newContext(boardView);
   const offPage = await openPage(browser, server.origin, { context: offContext,
-    init: "localStorage.setItem('tarnel.vm.lexorb', JSON.stringify({ v: 1, fx: 'off' }));" });
+    init: withMetaRecord({ v: 1, fx: 'off' }) });
   const menuOff = await idleShare(offPage);
   if (!await offPage.evaluate(() => Boolean(lexorb.start(250, '')) && lexorb.run !== null)) throw new Error('level 251 did not start');
   const puzzleOff = await idleShare(offPage);

@@ -5,7 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, openPage, pageDir, startServer, swipeWord } from '../harness.js';
+import { launchBrowser, openPage, pageDir, startServer, swipeWord, withMetaRecord } from '../harness.js';
 import { makeFloorSite } from './floorSite.js';
 import { describeFrames, frameCosts, ms, pointerUps, quantile, traceWhile } from './frameTrace.js';
 
@@ -25,7 +25,7 @@ try {
   // benchmark measures the board under it).
   const context = await browser.newContext(boardView);
   const page = await openPage(browser, server.origin, { context,
-    init: "localStorage.setItem('tarnel.vm.lexorb', JSON.stringify({ v: 1, fx: 'off' }));" });
+    init: withMetaRecord({ v: 1, fx: 'off' }) });
   await page.evaluate(() => lexorb.start(250, ''));
   await page.waitForTimeout(500);
   await page.evaluate(() => { globalThis.lexorbFrameTimings = []; });
