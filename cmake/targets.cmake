@@ -14,12 +14,34 @@ function(lexorb_sanitized_links out)
   set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
-# lexorb_game_library(<name> SOURCES <files...> [LINKS <libraries...>])
+# In the page's release build, the target's own code is optimised for size; elsewhere nothing changes.
+function(lexorb_size_first target)
+  if(EMSCRIPTEN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Oz>)
+  endif()
+endfunction()
+
+# The same for single files of a library that otherwise runs all the time (the save record's reading
+# and writing in the core, the debug hooks' pictures of the board). Call it where the library is made.
+function(lexorb_size_first_sources)
+  if(EMSCRIPTEN)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Oz>)
+  endif()
+endfunction()
+
+# lexorb_game_library(<name> [SIZE_FIRST] SOURCES <files...> [LINKS <libraries...>])
+# SIZE_FIRST marks code that runs once in a while (markup, records, the meta layer's rules), never
+# per frame, per move or per sound buffer: in the page's release build it is optimised for size
+# (-Oz), which takes about a sixth off the wasm every player downloads and costs nothing anyone can
+# see. The code that runs all the time (core, board, controller, sound, effect, pictures) stays -O3.
 function(lexorb_game_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "SIZE_FIRST" "" "SOURCES;LINKS")
   add_library(${name} STATIC ${arg_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${arg_LINKS})
+  if(arg_SIZE_FIRST)
+    lexorb_size_first(${name})
+  endif()
   if(NOT EMSCRIPTEN AND LEXORB_SANITIZE_TESTS)
     lexorb_sanitized_links(links ${arg_LINKS})
     add_library(${name}_sanitized STATIC ${arg_SOURCES})

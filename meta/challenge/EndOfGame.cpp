@@ -153,7 +153,7 @@ void EndOfGame::open_(std::string const& url)
         return;
     if (m_platform.bridge) {
         std::weak_ptr<Token> alive = m_token;
-        m_platform.bridge->invoke(hostOpenCommand, nlohmann::json { { "url", url } }.dump(), [this, alive, url](Result<std::string> answer) {
+        m_platform.bridge->invoke(hostOpenCommand, nlohmann::ordered_json { { "url", url } }.dump(), [this, alive, url](Result<std::string> answer) {
             if (!alive.expired() && !answer)
                 m_platform.opener.navigate(url);
         });

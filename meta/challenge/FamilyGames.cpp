@@ -28,7 +28,7 @@ bool plainId(std::string const& id)
 std::vector<FamilyGame> familyGamesFromJson(std::string_view text)
 {
     std::vector<FamilyGame> games;
-    auto document = nlohmann::json::parse(text, nullptr, false);
+    auto document = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!document.is_array())
         return games;
     for (auto const& entry : document) {

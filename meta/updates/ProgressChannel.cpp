@@ -3,7 +3,7 @@
 
 namespace lexorb {
 
-void ProgressChannel::receive(nlohmann::json const& packet)
+void ProgressChannel::receive(nlohmann::ordered_json const& packet)
 {
     if (m_ended || !packet.is_object())
         return;
@@ -12,7 +12,7 @@ void ProgressChannel::receive(nlohmann::json const& packet)
         return;
     m_waiting[index->get<std::int64_t>()] = packet;
     for (auto ready = m_waiting.find(m_next); ready != m_waiting.end(); ready = m_waiting.find(m_next)) {
-        nlohmann::json next = std::move(ready->second);
+        nlohmann::ordered_json next = std::move(ready->second);
         m_waiting.erase(ready);
         ++m_next;
         if (next.value("end", false) == true) {

@@ -16,7 +16,7 @@ using Done = std::function<void(std::string)>;
 
 std::string failed(std::string const& message) { return "error: " + message; }
 
-std::string textField(nlohmann::json const& object, char const* key)
+std::string textField(nlohmann::ordered_json const& object, char const* key)
 {
     auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -43,7 +43,7 @@ void checkOnDesktop(UpdateCheckServices const& services, UpdateCheckRequest cons
 }
 
 // The mobile shell, once a newer bundle is known: switch to a downloaded one, or queue one.
-void switchOrQueue(UpdateCheckServices const& services, UpdateCheckRequest const& request, nlohmann::json const& manifest,
+void switchOrQueue(UpdateCheckServices const& services, UpdateCheckRequest const& request, nlohmann::ordered_json const& manifest,
     std::vector<Bundle> const& bundles, Done done)
 {
     std::string version = textField(manifest, "version");
@@ -99,8 +99,8 @@ void checkOnShell(UpdateCheckServices const& services, UpdateCheckRequest const&
         if (!answer.value().ok())
             return done("no-manifest");
         std::string const& body = answer.value().body;
-        auto manifest = jsonNestsDeeperThan(body, 16) ? nlohmann::json(nlohmann::json::value_t::discarded)
-                                                      : nlohmann::json::parse(body, nullptr, false);
+        auto manifest = jsonNestsDeeperThan(body, 16) ? nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)
+                                                      : nlohmann::ordered_json::parse(body, nullptr, false);
         if (manifest.is_discarded() || !manifest.is_object())
             return done(failed("the bundle manifest is not a JSON object"));
         std::string version = textField(manifest, "version");

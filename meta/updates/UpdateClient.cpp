@@ -5,7 +5,7 @@ namespace lexorb {
 
 namespace {
 
-std::optional<std::string> optionalText(nlohmann::json const& object, char const* key)
+std::optional<std::string> optionalText(nlohmann::ordered_json const& object, char const* key)
 {
     auto found = object.find(key);
     if (found == object.end() || !found->is_string())
@@ -20,7 +20,7 @@ void UpdateClient::check(std::function<void(Result<std::optional<UpdateOffer>>)>
     m_bridge.invoke("plugin:updater|check", "{}", [done = std::move(done)](Result<std::string> answer) {
         if (!answer)
             return done(answer.error());
-        auto json = nlohmann::json::parse(answer.value(), nullptr, false);
+        auto json = nlohmann::ordered_json::parse(answer.value(), nullptr, false);
         if (json.is_discarded())
             return done(Error { "the update service answered with something that is not JSON" });
         if (json.is_null())
@@ -33,7 +33,7 @@ void UpdateClient::check(std::function<void(Result<std::optional<UpdateOffer>>)>
         offer.currentVersion = optionalText(json, "currentVersion").value_or("");
         offer.date = optionalText(json, "date");
         offer.body = optionalText(json, "body");
-        offer.rawJson = json.value("rawJson", nlohmann::json());
+        offer.rawJson = json.value("rawJson", nlohmann::ordered_json());
         done(std::optional<UpdateOffer>(std::move(offer)));
     });
 }
@@ -42,9 +42,9 @@ void UpdateClient::downloadAndInstall(UpdateOffer const& offer, std::function<vo
 {
     auto channel = std::make_shared<ProgressChannel>(std::move(progress));
     int callbackId = m_bridge.registerCallback([channel](std::string const& text) {
-        channel->receive(nlohmann::json::parse(text, nullptr, false));
+        channel->receive(nlohmann::ordered_json::parse(text, nullptr, false));
     });
-    nlohmann::json args = { { "rid", offer.rid }, { "onEvent", callbackId }, { "headers", nlohmann::json::object() } };
+    nlohmann::ordered_json args = { { "rid", offer.rid }, { "onEvent", callbackId }, { "headers", nlohmann::ordered_json::object() } };
     m_bridge.invoke("plugin:updater|download_and_install", args.dump(),
         [bridge = &m_bridge, callbackId, done = std::move(done)](Result<std::string> answer) {
             bridge->unregisterCallback(callbackId);

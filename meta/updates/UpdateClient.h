@@ -18,7 +18,7 @@ struct UpdateOffer {
     std::string version;
     std::optional<std::string> date;
     std::optional<std::string> body;
-    nlohmann::json rawJson;
+    nlohmann::ordered_json rawJson;
 };
 
 class UpdateClient {

@@ -69,7 +69,7 @@ PageLocation currentPageLocation()
     char* text = lexorb_pageLocation();
     std::string json = text ? text : "";
     std::free(text);
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
+    auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
     PageLocation location;
     if (!parsed.is_object())
         return location;

@@ -79,7 +79,7 @@ Result<std::vector<std::string>> WebKeyValueStore::keys() const
     char* listing = lexorb_storageKeys();
     if (!listing)
         return Error { "storage refused the listing" };
-    auto parsed = nlohmann::json::parse(adopt(listing), nullptr, false);
+    auto parsed = nlohmann::ordered_json::parse(adopt(listing), nullptr, false);
     std::vector<std::string> keys;
     if (parsed.is_array())
         for (auto const& key : parsed)
