@@ -530,8 +530,15 @@ TEST(GameController, FramesAndResizes)
 
 TEST(GameController, LooksRecolourTheBoard)
 {
-    CosmeticItem paleLetters { "letters-gold", { "#f2d27a", "#9a6a12", "#fff3c9", "#e0a030", "#ffe08a" } };
-    CosmeticItem scenery { "winter-scene", { "#203060", "#101830", "#c0d8ff", "#5070a0", "#ffffff" } };
+    auto look = [](std::string id, Palette palette, std::string slot) {
+        CosmeticItem item;
+        item.id = std::move(id);
+        item.palette = std::move(palette);
+        item.slot = std::move(slot);
+        return item;
+    };
+    CosmeticItem paleLetters = look("letters-gold", { "#f2d27a", "#9a6a12", "#fff3c9", "#e0a030", "#ffe08a" }, "letters");
+    CosmeticItem scenery = look("winter-scene", { "#203060", "#101830", "#c0d8ff", "#5070a0", "#ffffff" }, "scene");
     HeadlessGame game;
     game.equipAtInit = { { "letters", paleLetters } };
     game.boot();
