@@ -137,6 +137,34 @@ describe('drawing', () => {
     assert.ok(near(await pixelAt(page, disc.x - view.lr * 0.75, disc.y), hexToRgb(view.face), 30), 'letter disc');
     await finished(page);
   });
+
+  it('leaves, after tiles pop and the found words\' bubble goes, exactly the picture a full redraw makes', async () => {
+    // While only tiles and the bubble move the board redraws just where they are; any pixel left
+    // behind would show here. A resize away and back draws the same state in full.
+    const page = await openPage(shared.browser, shared.server.origin, { width: 900, height: 700 });
+    await startLevel(page, 5);
+    const board = () => page.evaluate(() => {
+      const canvas = document.getElementById('board');
+      return Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+    });
+    for (const word of (await page.evaluate(() => lexorb.run)).slots.map((slot) => slot.word).slice(0, 2)) {
+      await swipeWord(page, word);
+      await page.waitForTimeout(150);   // in the middle of the pops
+    }
+    await page.waitForTimeout(1200);   // every pop and the acknowledgement are over
+    const settled = await board();
+    await page.setViewportSize({ width: 901, height: 700 });
+    await page.waitForTimeout(300);
+    await page.setViewportSize({ width: 900, height: 700 });
+    await page.waitForTimeout(300);
+    const redrawn = await board();
+    assert.equal(settled.length, redrawn.length);
+    const differing = settled.filter((value, i) => value !== redrawn[i]).length;
+    const width = await page.evaluate(() => document.getElementById('board').width);
+    const first = settled.findIndex((value, i) => value !== redrawn[i]) >> 2;
+    assert.equal(differing, 0, `${differing} channel values differ from a full redraw, the first at (${first % width}, ${Math.floor(first / width)})`);
+    await finished(page);
+  });
 });
 
 describe('sound', () => {

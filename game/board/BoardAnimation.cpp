@@ -58,6 +58,14 @@ bool BoardAnimation::tilesMoving() const
         || std::any_of(m_flash.begin(), m_flash.end(), [this](auto const& entry) { return m_time - entry.second < flashLength; });
 }
 
+bool BoardAnimation::tileMoving(Cell key) const
+{
+    auto popped = m_cellT.find(key);
+    auto flashed = m_flash.find(key);
+    return (popped != m_cellT.end() && m_time - popped->second < popWindow)
+        || (flashed != m_flash.end() && m_time - flashed->second < flashLength);
+}
+
 bool BoardAnimation::moving(bool pathEmpty) const
 {
     bool bubbleCounting = pathEmpty && (m_shakeT > slack || m_okT > slack);

@@ -69,6 +69,8 @@ public:
 
     // Whether some tile pops (or waits to) or flashes, so the cached grid cannot stand in for it.
     bool tilesMoving() const;
+    // The same for one cell.
+    bool tileMoving(Cell key) const;
     // Whether the next frame differs from the last one by time alone: tiles move, a bubble counts
     // down (the shake and the acknowledgement only while the path is empty), the letters pulse or a
     // word flies. Every animation above belongs here, or a settled board would freeze it mid-way.

@@ -7,6 +7,7 @@
 #include "game/core/Catalogue.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 
 namespace lexorb {
@@ -35,6 +36,7 @@ void BoardCanvas::layout(double width, double height, double ratio)
 {
     // Sizing a canvas clears it even to the size it had, and the geometry alone cannot tell.
     m_pictureStill = false;
+    m_pictureWhole = false;
     m_geometry.layoutWheel(width, height, ratio);
     if (!m_run)
         return;
@@ -186,14 +188,36 @@ void BoardCanvas::render(DrawingContext& context, double step)
     bool still = !showsRun() || !m_animation.moving(!swiping());
     if (still && m_pictureStill && m_comingFrame == m_drawnFrame)
         return;   // the surface shows exactly this frame already
+    bool const sameScene = m_pictureWhole && m_comingFrame == m_drawnFrame;
     std::swap(m_drawnFrame, m_comingFrame);
     m_pictureStill = still;
+    m_pictureWhole = true;
 
     if (!showsRun()) {
         copyWhole(context, background(context));
         return;
     }
-    if (m_animation.tilesMoving()) {
+    std::optional<Bubble> bubble = nextBubble(context, step, faceReady);
+    bool const wheelMoves = m_animation.spin() > 0 || !m_animation.floaters().empty();
+    double k = m_animation.advanceSpin(step);
+    collectChangingCells(m_changingComing);
+    bool const shaking = (bubble && bubble->shaking) || (m_bubbleDrawn && m_bubbleDrawn->shaking);
+    bool const tilesMove = m_animation.tilesMoving();
+    bool const tilesCameToRest = m_tilesMovedDrawn && !tilesMove;
+    bool const onlyTilesAndBubble = sameScene && !wheelMoves && !m_wheelMovedDrawn && !shaking && !tilesCameToRest;
+    m_wheelMovedDrawn = wheelMoves;
+    m_tilesMovedDrawn = tilesMove;
+    bool clipped = false;
+    if (onlyTilesAndBubble) {
+        clipped = clipToChanges(context, bubble);
+        if (!clipped) {
+            std::swap(m_changingDrawn, m_changingComing);
+            m_bubbleDrawn = bubble;
+            return;   // moving, but nothing on the surface changes this frame
+        }
+    }
+
+    if (tilesMove) {
         copyWhole(context, background(context));
         drawGrid(context);
     } else {
@@ -201,11 +225,45 @@ void BoardCanvas::render(DrawingContext& context, double step)
     }
     context.setTextAlign(TextAlign::Center);
     context.setTextBaseline(TextBaseline::Middle);
-    drawBubble(context, step, faceReady);
+    if (bubble)
+        drawBubble(context, *bubble);
     drawSwipe(context);
-    double k = m_animation.advanceSpin(step);
     drawLetters(context, k);
     drawFloaters(context, step);
+    if (clipped)
+        context.restore();
+    std::swap(m_changingDrawn, m_changingComing);
+    m_bubbleDrawn = bubble;
+}
+
+void BoardCanvas::collectChangingCells(std::vector<Cell>& out) const
+{
+    out.clear();
+    for (auto const& [key, letter] : m_run->cells())
+        if (m_animation.tileMoving(key))
+            out.push_back(key);
+}
+
+bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> const& coming)
+{
+    if (m_changingDrawn.empty() && m_changingComing.empty() && !m_bubbleDrawn && !coming)
+        return false;
+    // A pixel around each area for the anti-aliased edges. A popping tile overshoots its rest size by
+    // a few percent at most, which its cell's margin holds.
+    constexpr double edge = 1;
+    context.save();
+    context.beginPath();
+    double const cell = m_geometry.cell;
+    for (std::vector<Cell> const* cells : std::initializer_list<std::vector<Cell> const*> { &m_changingDrawn, &m_changingComing })
+        for (Cell key : *cells) {
+            Point corner = m_geometry.cellPos(key);
+            context.rect(corner.x - edge, corner.y - edge, cell + 2 * edge, cell + 2 * edge);
+        }
+    for (std::optional<Bubble> const* bubble : std::initializer_list<std::optional<Bubble> const*> { &m_bubbleDrawn, &coming })
+        if (*bubble)
+            context.rect((*bubble)->x - edge, (*bubble)->y - edge, (*bubble)->width + 2 * edge, (*bubble)->height + 2 * edge);
+    context.clip(FillRule::NonZero);
+    return true;
 }
 
 bool BoardCanvas::backgroundCurrent() const

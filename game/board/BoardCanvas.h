@@ -126,7 +126,26 @@ private:
     void refreshPaints();
     void upperWord(std::string& out) const;
 
-    void drawBubble(DrawingContext&, double dt, bool faceReady);
+    // The preview bubble as this frame shows it, in logical units: the swipe's word, a refused word
+    // shaking, or a found word's acknowledgement. Asking advances its clock.
+    struct Bubble {
+        double x { 0 };
+        double y { 0 };
+        double width { 0 };
+        double height { 0 };
+        double textX { 0 };
+        Paint const* fill { nullptr };
+        Paint const* text { nullptr };
+        bool shaking { false };
+    };
+    std::optional<Bubble> nextBubble(DrawingContext&, double dt, bool faceReady);
+    void drawBubble(DrawingContext&, Bubble const&);
+    // The cells whose tiles this frame draws directly, not from the cached grid: waiting to pop,
+    // popping, or flashing.
+    void collectChangingCells(std::vector<Cell>& out) const;
+    // Narrows the clip (inside a save) to the tiles and the bubble that change between the drawn frame
+    // and this one. False, and nothing saved, when nothing there changes.
+    bool clipToChanges(DrawingContext&, std::optional<Bubble> const& coming);
     void drawSwipe(DrawingContext&);
     void drawLetters(DrawingContext&, double k);
     void drawFloaters(DrawingContext&, double dt);
@@ -149,6 +168,20 @@ private:
     // layout, and after a frame drawn in motion: the frame after a motion's last step still differs
     // from it (a flight's last faint trace is gone), whatever else stays the same.
     bool m_pictureStill { false };
+    // A frame whose key matches the drawn one, with only tiles and the bubble in motion, redraws just
+    // where they are and were: the rest of the surface shows it already. That takes a popping word's
+    // frames from a full-surface redraw down to a few tiles, for the browser as much as for us. These
+    // say what the last drawn frame showed in motion. The surface holds a whole frame except at first
+    // and after a layout (sizing clears it); the wheel moves under the shuffle pulse and the flights.
+    // The frame in which the last tile comes to rest is drawn in full, from the cached grid: tiles
+    // drawn straight onto the opaque surface round their anti-aliased edges a shade differently, and
+    // the surface then ends exactly as any full frame of the same state draws it.
+    bool m_pictureWhole { false };
+    bool m_tilesMovedDrawn { false };
+    std::vector<Cell> m_changingDrawn;
+    std::vector<Cell> m_changingComing;
+    std::optional<Bubble> m_bubbleDrawn;
+    bool m_wheelMovedDrawn { false };
 
     std::unique_ptr<DrawingSurface> m_bg;
     BackgroundKey m_bgKey;

@@ -81,7 +81,7 @@ void BoardCanvas::drawHiddenTile(DrawingContext& context, double x, double y, do
     context.fill(FillRule::NonZero);
 }
 
-void BoardCanvas::drawBubble(DrawingContext& context, double dt, bool faceReady)
+std::optional<BoardCanvas::Bubble> BoardCanvas::nextBubble(DrawingContext& context, double dt, bool faceReady)
 {
     upperWord(m_bubbleText);
     bool const spelling = swiping();
@@ -94,22 +94,29 @@ void BoardCanvas::drawBubble(DrawingContext& context, double dt, bool faceReady)
         textPaint = state.source == BubbleSource::Shake ? &m_refused : &m_okPaint;
     }
     if (m_bubbleText.empty())
-        return;
+        return std::nullopt;
 
-    context.setFont(m_fonts.text(30));
     // The width changes only with the text or when the display face arrives.
     if (m_bubbleText != m_measuredText || faceReady != m_measuredWithFace) {
+        context.setFont(m_fonts.text(30));
         m_measuredWidth = context.measureText(m_bubbleText);
         m_measuredText = m_bubbleText;
         m_measuredWithFace = faceReady;
     }
     double const width = m_measuredWidth + 30;
     double const cx = m_geometry.cx + state.dx;
-    roundRectPath(context, cx - width / 2, m_geometry.previewY - 22, width, 44, 22);
-    context.setFillStyle(spelling ? m_accentPaint : m_darkBubble);
+    return Bubble { .x = cx - width / 2, .y = m_geometry.previewY - 22, .width = width, .height = 44, .textX = cx,
+        .fill = spelling ? &m_accentPaint : &m_darkBubble, .text = textPaint, .shaking = state.source == BubbleSource::Shake };
+}
+
+void BoardCanvas::drawBubble(DrawingContext& context, Bubble const& bubble)
+{
+    context.setFont(m_fonts.text(30));
+    roundRectPath(context, bubble.x, bubble.y, bubble.width, bubble.height, bubble.height / 2);
+    context.setFillStyle(*bubble.fill);
     context.fill(FillRule::NonZero);
-    context.setFillStyle(*textPaint);
-    context.fillText(m_bubbleText, cx, m_geometry.previewY + 1);
+    context.setFillStyle(*bubble.text);
+    context.fillText(m_bubbleText, bubble.textX, m_geometry.previewY + 1);
 }
 
 void BoardCanvas::drawSwipe(DrawingContext& context)

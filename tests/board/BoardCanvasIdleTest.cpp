@@ -130,7 +130,7 @@ struct MotionCase {
     char const* name;
     std::function<void(Scene&)> before;   // while the board settles
     std::function<void(Scene&)> start;
-    double length;   // seconds of motion
+    double length;   // seconds in which the picture changes
 };
 
 TEST(BoardCanvasIdle, AMotionDrawsEveryFrameUntilItEndsAndThenStops)
@@ -138,9 +138,15 @@ TEST(BoardCanvasIdle, AMotionDrawsEveryFrameUntilItEndsAndThenStops)
     auto none = [](Scene&) { };
     MotionCase const cases[] {
         { "a hint's tile pop", none, [](Scene& scene) { scene.board.cellShown(*scene.run.hintLetter()); }, BoardAnimation::popWindow },
-        { "a found word's pops and acknowledgement", none, [](Scene& scene) {
+        // With no path there is no word to acknowledge: its count-down shows nothing.
+        { "a found word's pops and an empty acknowledgement", none, [](Scene& scene) {
               scene.run.reveal(scene.run.slots()[0]);
-              scene.board.wordFound(scene.run.slots()[0].cells); }, BoardAnimation::acknowledgementLength },
+              scene.board.wordFound(scene.run.slots()[0].cells); }, 3 * BoardAnimation::popStagger + BoardAnimation::popWindow },
+        { "a found word's pops and acknowledgement", [](Scene& scene) { scene.board.setPath({ 1, 0, 3 }); },
+            [](Scene& scene) {
+              scene.run.reveal(scene.run.slots()[0]);
+              scene.board.wordFound(scene.run.slots()[0].cells);
+              scene.board.setPath({}); }, BoardAnimation::acknowledgementLength },
         { "a found word's staggered pops, without a bubble", none, [](Scene& scene) {
               scene.run.reveal(scene.run.slots()[0]);
               scene.board.wordFound(scene.run.slots()[0].cells);
@@ -165,7 +171,8 @@ TEST(BoardCanvasIdle, AMotionDrawsEveryFrameUntilItEndsAndThenStops)
         c.start(scene);
         int const motionFrames = static_cast<int>(std::ceil(c.length / step - 1e-9));
         int drawn = scene.framesUntilSettled();
-        // Every frame of the motion, then at most the frame of its last step and one to close it.
+        // Every frame in which the picture changes, then at most the frame of its last step and one
+        // to close it.
         EXPECT_GE(drawn, motionFrames);
         EXPECT_LE(drawn, motionFrames + 2);
         for (int i = 0; i < 20; ++i)

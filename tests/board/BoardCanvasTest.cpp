@@ -273,6 +273,84 @@ TEST_F(BoardCanvasTest, PoppingTilesAreDrawnDirectlyOverTheBackground)
     EXPECT_FALSE(drew()) << "the pop is over and the layer is on the surface";
 }
 
+// Once a frame is on the surface, a frame in which only tiles and the bubble move redraws just the
+// cells and the bubble that change, under a clip; anything else in motion, a change of what the frame
+// reads, or the last tile coming to rest brings a full frame.
+TEST_F(BoardCanvasTest, OnlyTheTilesAndTheBubbleThatChangeAreRedrawn)
+{
+    // A cell's area in the recording: its 58-unit square from the grid's corner, and a unit around it.
+    auto cellArea = [&](Cell key) {
+        Point corner = board.cellPos(key);
+        return "rect " + number(corner.x - 1) + " " + number(corner.y - 1) + " 60 60";
+    };
+    frame(0);
+    board.setPath({ 1, 0, 3 });   // e, a, l
+    frame(0);
+    EXPECT_EQ(context.count("clip"), 0u) << "a new path changes the wheel";
+
+    Slot const& found = run.slots()[0];
+    run.reveal(found);
+    board.wordFound(found.cells);
+    board.setPath({});
+    frame(0);
+    EXPECT_EQ(context.count("clip"), 0u) << "newly shown cells and the path's end change the key: in full";
+
+    frame(0.05);
+    std::vector<std::string> areas = context.matching("rect");
+    ASSERT_EQ(context.count("clip"), 1u);
+    std::vector<std::string> expected;
+    for (int pass = 0; pass < 2; ++pass)   // the cells as drawn, then as they come
+        for (Cell key : found.cells)
+            expected.push_back(cellArea(key));
+    ASSERT_EQ(areas.size(), expected.size() + 2) << "the cells, then the bubble as drawn and as it comes";
+    EXPECT_EQ(std::vector<std::string>(areas.begin(), areas.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(areas[expected.size()], areas[expected.size() + 1]) << "the bubble stays where it was";
+    EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }))
+        << "inside the clip the frame is drawn as a full one";
+    EXPECT_EQ(context.count("restore"), context.count("save"));
+
+    frames(BoardAnimation::acknowledgementLength);
+    EXPECT_EQ(context.count("clip"), 1u) << "the frame after the bubble's last clears where it was";
+    EXPECT_EQ(context.count("fillText"), 4u) << "the wheel's letters only, under the clip";
+    frame(0.05);
+    EXPECT_FALSE(drew()) << "the bubble has gone and the tiles are at rest";
+
+    struct Case {
+        char const* name;
+        std::function<void()> start;
+    };
+    Case const whole[] {
+        { "a flight", [&] { board.bonus("ear"); } },
+        { "a refusal's shake", [&] { board.nope("lea"); } },
+        { "the shuffle pulse", [&] { board.setSpin(1); } },
+        { "a layout to the same size", [&] { board.layout(1100, 800, 2); } },
+    };
+    for (Case const& c : whole) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        frame(0.05);
+        EXPECT_TRUE(drew());
+        EXPECT_EQ(context.count("clip"), 0u);
+        frames(1);
+    }
+
+    board.again(found.cells);
+    frame(0.05);
+    EXPECT_EQ(context.count("clip"), 1u) << "a flash redraws its cells alone";
+    EXPECT_EQ(context.count("rect"), found.cells.size()) << "no cell was away from rest before";
+    int flashFrames = 1;
+    while (flashFrames < 20 && context.count("drawImage #1")) {
+        frame(0.05);
+        ++flashFrames;
+    }
+    EXPECT_EQ(flashFrames, 13) << "twelve frames of the flash and the one after it";
+    EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #2 0 0" }))
+        << "the frame in which the tiles come to rest is drawn in full, from the cached grid";
+    EXPECT_EQ(context.count("clip"), 0u);
+    frame(0.05);
+    EXPECT_FALSE(drew());
+}
+
 TEST_F(BoardCanvasTest, ARepeatedWordFlashesItsTilesBackToTheFace)
 {
     run.reveal(run.slots()[1]);   // "ear", shown without a pop, as a restored run would be
