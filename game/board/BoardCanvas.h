@@ -1,6 +1,7 @@
 // BoardCanvas: the board itself — geometry, hit tests, the swipe path, the animations and every
 // frame's drawing through a DrawingContext, with the background and the grid kept in off-screen caches.
-// A frame that would draw exactly what the surface shows already draws nothing at all.
+// A frame that would draw exactly what the surface shows already draws nothing at all, and one in
+// which only tiles and the preview bubble move redraws just where they are.
 #pragma once
 
 #include "game/board/BoardAnimation.h"
