@@ -208,6 +208,7 @@ void BoardCanvas::render(DrawingContext& context, double step)
     m_wheelMovedDrawn = wheelMoves;
     m_tilesMovedDrawn = tilesMove;
     bool clipped = false;
+    m_clip.clear();
     if (onlyTilesAndBubble) {
         clipped = clipToChanges(context, bubble);
         if (!clipped) {
@@ -219,13 +220,13 @@ void BoardCanvas::render(DrawingContext& context, double step)
 
     if (tilesMove) {
         copyWhole(context, background(context));
-        drawGrid(context);
+        drawTiles(context, TilesDrawn::WithinClip);
     } else {
         copyWhole(context, gridLayer(context, faceReady));
     }
     context.setTextAlign(TextAlign::Center);
     context.setTextBaseline(TextBaseline::Middle);
-    if (bubble)
+    if (bubble && needsDrawing(bubble->x, bubble->y, bubble->width, bubble->height))
         drawBubble(context, *bubble);
     drawSwipe(context);
     drawLetters(context, k);
@@ -251,19 +252,30 @@ bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> c
     // A pixel around each area for the anti-aliased edges. A popping tile overshoots its rest size by
     // a few percent at most, which its cell's margin holds.
     constexpr double edge = 1;
-    context.save();
-    context.beginPath();
     double const cell = m_geometry.cell;
     for (std::vector<Cell> const* cells : std::initializer_list<std::vector<Cell> const*> { &m_changingDrawn, &m_changingComing })
         for (Cell key : *cells) {
             Point corner = m_geometry.cellPos(key);
-            context.rect(corner.x - edge, corner.y - edge, cell + 2 * edge, cell + 2 * edge);
+            m_clip.push_back({ corner.x - edge, corner.y - edge, cell + 2 * edge, cell + 2 * edge });
         }
     for (std::optional<Bubble> const* bubble : std::initializer_list<std::optional<Bubble> const*> { &m_bubbleDrawn, &coming })
         if (*bubble)
-            context.rect((*bubble)->x - edge, (*bubble)->y - edge, (*bubble)->width + 2 * edge, (*bubble)->height + 2 * edge);
+            m_clip.push_back({ (*bubble)->x - edge, (*bubble)->y - edge, (*bubble)->width + 2 * edge, (*bubble)->height + 2 * edge });
+    context.save();
+    context.beginPath();
+    for (Area const& area : m_clip)
+        context.rect(area.x, area.y, area.width, area.height);
     context.clip(FillRule::NonZero);
     return true;
+}
+
+bool BoardCanvas::needsDrawing(double x, double y, double width, double height) const
+{
+    if (m_clip.empty())
+        return true;
+    return std::any_of(m_clip.begin(), m_clip.end(), [&](Area const& area) {
+        return x < area.x + area.width && area.x < x + width && y < area.y + area.height && area.y < y + height;
+    });
 }
 
 bool BoardCanvas::backgroundCurrent() const

@@ -147,6 +147,12 @@ private:
     // Narrows the clip (inside a save) to the tiles and the bubble that change between the drawn frame
     // and this one. False, and nothing saved, when nothing there changes.
     bool clipToChanges(DrawingContext&, std::optional<Bubble> const& coming);
+    // Whether an area (logical units) needs drawing this frame: always in a full frame, and in a
+    // clipped one only where it meets the clip. What lies wholly outside is not even recorded.
+    bool needsDrawing(double x, double y, double width, double height) const;
+    // Every tile, as the cached grid holds them, or on the surface only those the clip reaches.
+    enum class TilesDrawn { All, WithinClip };
+    void drawTiles(DrawingContext&, TilesDrawn);
     void drawSwipe(DrawingContext&);
     void drawLetters(DrawingContext&, double k);
     void drawFloaters(DrawingContext&, double dt);
@@ -182,6 +188,13 @@ private:
     std::vector<Cell> m_changingDrawn;
     std::vector<Cell> m_changingComing;
     std::optional<Bubble> m_bubbleDrawn;
+    struct Area {
+        double x { 0 };
+        double y { 0 };
+        double width { 0 };
+        double height { 0 };
+    };
+    std::vector<Area> m_clip;   // the areas of this frame's clip; empty in a full frame
     bool m_wheelMovedDrawn { false };
 
     std::unique_ptr<DrawingSurface> m_bg;

@@ -27,7 +27,9 @@ std::string_view oneLetter(char const& letter)
 
 }
 
-void BoardCanvas::drawGrid(DrawingContext& context)
+void BoardCanvas::drawGrid(DrawingContext& context) { drawTiles(context, TilesDrawn::All); }
+
+void BoardCanvas::drawTiles(DrawingContext& context, TilesDrawn which)
 {
     if (!m_run)
         return;
@@ -40,6 +42,8 @@ void BoardCanvas::drawGrid(DrawingContext& context)
     context.setFont(m_fonts.text(pixels(0.62 * s)));
     for (auto const& [key, letter] : m_run->cells()) {
         Point corner = m_geometry.cellPos(key);
+        if (which == TilesDrawn::WithinClip && !needsDrawing(corner.x, corner.y, cell, cell))
+            continue;
         double x = corner.x + inset;
         double y = corner.y + inset;
         if (!m_run->isShown(key) || m_animation.waiting(key)) {
@@ -156,8 +160,12 @@ void BoardCanvas::drawLetters(DrawingContext& context, double k)
     context.setFont(m_fonts.text(pixels(1.15 * m_geometry.lr * k)));
     context.setStrokeStyle(m_outline);
     context.setLineWidth(3);
+    // The disc, its outline and the glyph stay within the radius and the outline's width.
+    double const reach = radius + 2;
     for (std::size_t i = 0; i < count; ++i) {
         Point at = m_geometry.pos[i];
+        if (!needsDrawing(at.x - reach, at.y - reach, 2 * reach, 2 * reach))
+            continue;
         bool selected = std::find(m_path.begin(), m_path.end(), static_cast<int>(i)) != m_path.end();
         context.beginPath();
         context.arc(at.x, at.y, radius, 0, fullTurn, ArcDirection::Clockwise);

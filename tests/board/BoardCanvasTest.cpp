@@ -306,12 +306,14 @@ TEST_F(BoardCanvasTest, OnlyTheTilesAndTheBubbleThatChangeAreRedrawn)
     EXPECT_EQ(std::vector<std::string>(areas.begin(), areas.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_EQ(areas[expected.size()], areas[expected.size() + 1]) << "the bubble stays where it was";
     EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #1 0 0" }))
-        << "inside the clip the frame is drawn as a full one";
+        << "the scenery is copied whole, under the clip";
+    EXPECT_EQ(context.count("arc "), 0u) << "the wheel lies outside the clip: its letters are not even recorded";
     EXPECT_EQ(context.count("restore"), context.count("save"));
 
     frames(BoardAnimation::acknowledgementLength);
     EXPECT_EQ(context.count("clip"), 1u) << "the frame after the bubble's last clears where it was";
-    EXPECT_EQ(context.count("fillText"), 4u) << "the wheel's letters only, under the clip";
+    EXPECT_EQ(context.matching("drawImage"), (std::vector<std::string> { "drawImage #2 0 0" }));
+    EXPECT_EQ(context.count("fillText"), 0u) << "nothing but the cached grid meets the bubble's area";
     frame(0.05);
     EXPECT_FALSE(drew()) << "the bubble has gone and the tiles are at rest";
 
