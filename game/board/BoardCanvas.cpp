@@ -192,6 +192,7 @@ void BoardCanvas::render(DrawingContext& context, double step)
     std::swap(m_drawnFrame, m_comingFrame);
     m_pictureStill = still;
     m_pictureWhole = true;
+    m_clip.clear();
 
     if (!showsRun()) {
         copyWhole(context, background(context));
@@ -208,7 +209,6 @@ void BoardCanvas::render(DrawingContext& context, double step)
     m_wheelMovedDrawn = wheelMoves;
     m_tilesMovedDrawn = tilesMove;
     bool clipped = false;
-    m_clip.clear();
     if (onlyTilesAndBubble) {
         clipped = clipToChanges(context, bubble);
         if (!clipped) {
