@@ -153,10 +153,14 @@ describe('drawing', () => {
     }
     await page.waitForTimeout(1200);   // every pop and the acknowledgement are over
     const settled = await board();
-    await page.setViewportSize({ width: 901, height: 700 });
-    await page.waitForTimeout(300);
-    await page.setViewportSize({ width: 900, height: 700 });
-    await page.waitForTimeout(300);
+    // Two display frames after the canvas has taken the window's width: the resize's full frame is on it.
+    const resizedTo = async (width) => {
+      await page.setViewportSize({ width, height: 700 });
+      await page.waitForFunction((w) => document.getElementById('board').width === w, width);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    };
+    await resizedTo(901);
+    await resizedTo(900);
     const redrawn = await board();
     assert.equal(settled.length, redrawn.length);
     const differing = settled.filter((value, i) => value !== redrawn[i]).length;
