@@ -52,18 +52,20 @@ void BoardAnimation::acknowledge(std::string word, double seconds, std::string c
     m_okColor = std::move(colour);
 }
 
+bool BoardAnimation::popping(double started) const { return m_time - started < popWindow; }
+bool BoardAnimation::flashing(double started) const { return m_time - started < flashLength; }
+
 bool BoardAnimation::tilesMoving() const
 {
-    return std::any_of(m_cellT.begin(), m_cellT.end(), [this](auto const& entry) { return m_time - entry.second < popWindow; })
-        || std::any_of(m_flash.begin(), m_flash.end(), [this](auto const& entry) { return m_time - entry.second < flashLength; });
+    return std::any_of(m_cellT.begin(), m_cellT.end(), [this](auto const& entry) { return popping(entry.second); })
+        || std::any_of(m_flash.begin(), m_flash.end(), [this](auto const& entry) { return flashing(entry.second); });
 }
 
 bool BoardAnimation::tileMoving(Cell key) const
 {
     auto popped = m_cellT.find(key);
     auto flashed = m_flash.find(key);
-    return (popped != m_cellT.end() && m_time - popped->second < popWindow)
-        || (flashed != m_flash.end() && m_time - flashed->second < flashLength);
+    return (popped != m_cellT.end() && popping(popped->second)) || (flashed != m_flash.end() && flashing(flashed->second));
 }
 
 bool BoardAnimation::moving(bool pathEmpty) const

@@ -104,6 +104,10 @@ public:
 
 private:
     double m_time { 0 };
+    // Whether a tile whose pop (or flash) started then is still drawn directly, off the cached grid.
+    bool popping(double started) const;
+    bool flashing(double started) const;
+
     CellTimes m_cellT;
     CellTimes m_flash;
     double m_shakeT { 0 };

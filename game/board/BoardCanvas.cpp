@@ -7,7 +7,6 @@
 #include "game/core/Catalogue.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 
 namespace lexorb {
@@ -208,16 +207,19 @@ void BoardCanvas::render(DrawingContext& context, double step)
     bool const onlyTilesAndBubble = sameScene && !wheelMoves && !m_wheelMovedDrawn && !shaking && !tilesCameToRest;
     m_wheelMovedDrawn = wheelMoves;
     m_tilesMovedDrawn = tilesMove;
-    bool clipped = false;
-    if (onlyTilesAndBubble) {
-        clipped = clipToChanges(context, bubble);
-        if (!clipped) {
-            std::swap(m_changingDrawn, m_changingComing);
-            m_bubbleDrawn = bubble;
-            return;   // moving, but nothing on the surface changes this frame
-        }
-    }
+    // A clipped frame in which nothing changes draws nothing; its motion still moves on.
+    bool const clipped = onlyTilesAndBubble && clipToChanges(context, bubble);
+    if (!onlyTilesAndBubble || clipped)
+        drawRun(context, bubble, k, step, tilesMove, faceReady);
+    if (clipped)
+        context.restore();
+    std::swap(m_changingDrawn, m_changingComing);
+    m_bubbleDrawn = bubble;
+}
 
+void BoardCanvas::drawRun(DrawingContext& context, std::optional<Bubble> const& bubble, double k, double step, bool tilesMove,
+    bool faceReady)
+{
     if (tilesMove) {
         copyWhole(context, background(context));
         drawTiles(context, TilesDrawn::WithinClip);
@@ -231,10 +233,6 @@ void BoardCanvas::render(DrawingContext& context, double step)
     drawSwipe(context);
     drawLetters(context, k);
     drawFloaters(context, step);
-    if (clipped)
-        context.restore();
-    std::swap(m_changingDrawn, m_changingComing);
-    m_bubbleDrawn = bubble;
 }
 
 void BoardCanvas::collectChangingCells(std::vector<Cell>& out) const
@@ -253,14 +251,20 @@ bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> c
     // a few percent at most, which its cell's margin holds.
     constexpr double edge = 1;
     double const cell = m_geometry.cell;
-    for (std::vector<Cell> const* cells : std::initializer_list<std::vector<Cell> const*> { &m_changingDrawn, &m_changingComing })
-        for (Cell key : *cells) {
+    auto addCells = [&](std::vector<Cell> const& cells) {
+        for (Cell key : cells) {
             Point corner = m_geometry.cellPos(key);
             m_clip.push_back({ corner.x - edge, corner.y - edge, cell + 2 * edge, cell + 2 * edge });
         }
-    for (std::optional<Bubble> const* bubble : std::initializer_list<std::optional<Bubble> const*> { &m_bubbleDrawn, &coming })
-        if (*bubble)
-            m_clip.push_back({ (*bubble)->x - edge, (*bubble)->y - edge, (*bubble)->width + 2 * edge, (*bubble)->height + 2 * edge });
+    };
+    auto addBubble = [&](std::optional<Bubble> const& bubble) {
+        if (bubble)
+            m_clip.push_back({ bubble->x - edge, bubble->y - edge, bubble->width + 2 * edge, bubble->height + 2 * edge });
+    };
+    addCells(m_changingDrawn);
+    addCells(m_changingComing);
+    addBubble(m_bubbleDrawn);
+    addBubble(coming);
     context.save();
     context.beginPath();
     for (Area const& area : m_clip)

@@ -150,6 +150,9 @@ private:
     // Whether an area (logical units) needs drawing this frame: always in a full frame, and in a
     // clipped one only where it meets the clip. What lies wholly outside is not even recorded.
     bool needsDrawing(double x, double y, double width, double height) const;
+    // The run's frame: scenery and tiles (from the cached grid when no tile moves), bubble, swipe,
+    // wheel and flights; in a clipped frame only what meets the clip.
+    void drawRun(DrawingContext&, std::optional<Bubble> const&, double k, double step, bool tilesMove, bool faceReady);
     // Every tile, as the cached grid holds them, or on the surface only those the clip reaches.
     enum class TilesDrawn { All, WithinClip };
     void drawTiles(DrawingContext&, TilesDrawn);
