@@ -36,15 +36,19 @@ try {
     console.log(`${width}x${height}:   the same with the browser's style and layout: ${summary(laidOut)}`);
     await page.browserContext.close();
 
-    // The first visit of a page's life: right after start-up it paints every picture in the press;
-    // a few seconds in, the pictures have been painted ahead between frames. Each in a fresh page.
+    // The first visit of a page's life, each in a fresh page. With the debug hooks the splash goes at
+    // once, so a click right after start-up finds no picture painted ahead and paints them all in the
+    // press. A player's page keeps its splash, which takes no click until it starts to fade at 1.3 s:
+    // the earliest visit a player can make. A few seconds in, everything has been painted ahead.
     let sizes = [];
-    for (const [label, idleMs] of [['right after start-up, every picture painted in the press', 0],
-      ['after 5 s at the menu, its pictures painted ahead', 5000]]) {
+    for (const [label, query, wait] of [
+      ['right after start-up (debug hooks, no splash), every picture painted in the press', '?debug&season=winter', null],
+      ['as early as a player can make it, when the splash starts to fade (no debug hooks)', '', (fresh) => fresh.waitForSelector('#splash.fading', { state: 'attached' })],
+      ['after 5 s at the menu, its pictures painted ahead', '?debug&season=winter', (fresh) => fresh.waitForTimeout(5000)]]) {
       const first = [];
       for (let visit = 0; visit < 5; visit++) {
-        const fresh = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
-        if (idleMs) await fresh.waitForTimeout(idleMs);
+        const fresh = await openPage(browser, server.origin, { width, height, query });
+        if (wait) await wait(fresh);
         const time = (selector) => fresh.evaluate((chosen) => {
           const started = performance.now();
           document.querySelector(chosen).click();

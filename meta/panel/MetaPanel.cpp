@@ -18,9 +18,10 @@ namespace lexorb {
 namespace {
 
 constexpr double maxPixelRatio = 2;
-// Pictures of pages not visited yet are painted ahead once start-up is over (the splash has gone and
-// the daily gift has opened), a few at a time between frames, so that no frame waits long on them.
-constexpr int paintAheadAfterMs = 2500;
+// Pictures of pages not visited yet are painted ahead, a few at a time between frames so that no frame
+// waits long on them. They start once the first frames are out, and at three every 32 ms the pages
+// a player opens first are ready well before the splash takes its first click at 1.3 s.
+constexpr int paintAheadAfterMs = 300;
 constexpr int paintAheadEveryMs = 32;
 constexpr int paintAheadPerStep = 3;
 

@@ -726,7 +726,7 @@ TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)
     EXPECT_EQ(rig.canvases.drawn.begin()->second.size, (std::pair { 44, 44 }));
 }
 
-// Once start-up is over, the pictures of the pages not visited yet are painted ahead a few at a time,
+// Shortly after start, the pictures of the pages not visited yet are painted ahead a few at a time,
 // so that a first visit finds them ready; a picture a visit has painted already is not painted twice.
 TEST(PanelPictures, PaintedAheadOfTheirFirstVisit)
 {
@@ -734,11 +734,11 @@ TEST(PanelPictures, PaintedAheadOfTheirFirstVisit)
     rig.canvases.reuseKept = true;
     rig.canvases.ratio = 2;
     rig.start();
-    rig.time.advance(2499);
-    EXPECT_TRUE(rig.canvases.spares.empty()) << "nothing is painted ahead during start-up";
+    rig.time.advance(299);
+    EXPECT_TRUE(rig.canvases.spares.empty()) << "nothing is painted ahead while the first frames go out";
     rig.time.advance(1);
     EXPECT_EQ(rig.canvases.spares.size(), 3u) << "a few pictures at a time";
-    rig.time.advance(10'000);
+    rig.time.advance(1000);   // 1.3 s after start, when the splash takes its first click
     EXPECT_GT(rig.canvases.spares.size(), 20u);
     for (auto const& [key, spare] : rig.canvases.spares)
         EXPECT_EQ(spare.context->calls.front(), "scale 2 2") << key;
