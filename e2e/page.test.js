@@ -81,6 +81,30 @@ describe('playing', () => {
   });
 });
 
+describe('starting', () => {
+  // The head starts the wasm's compile on the download its preload began, and the script takes that
+  // compile; where the browser cannot compile as the bytes stream in, or that compile fails, the
+  // script compiles the bytes itself. Each way, the game reaches its menu with no error.
+  const ways = [
+    ['compiled from the head, on its one download', null, 1],
+    ['a browser without a streaming compile', () => { delete WebAssembly.compileStreaming; }, 1],
+    ['a streaming compile that fails', () => { WebAssembly.compileStreaming = () => Promise.reject(new TypeError('wrong type')); }, 2],
+  ];
+  for (const [way, init, downloads] of ways) {
+    it(`starts: ${way}`, async () => {
+      const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
+      const fetched = [];
+      context.on('request', (request) => { if (request.url().endsWith('.wasm')) fetched.push(request.url()); });
+      const page = await openPage(shared.browser, shared.server.origin, { context, init: init ?? undefined });
+      assert.equal(await page.evaluate(() => lexorb.ui.screen), 'menu');
+      assert.equal(await page.evaluate(async () => (await globalThis.lexorbCompiledWasm) instanceof WebAssembly.Module),
+        init === null, 'the head\'s compile is the one in use exactly when it can be');
+      assert.equal(fetched.length, downloads, fetched.join(', '));
+      await finished(page);
+    });
+  }
+});
+
 describe('bad input', () => {
   it('plays on when storage throws, as in private mode', async () => {
     const throwingStorage = () => {

@@ -11,7 +11,8 @@
 // same for a file the game's script fetches when it needs it (the word meanings), writing the hashed
 // name for each @NAME@ of the script, as the word list's name is written for @WORDS_FILE@. Static files (icons,
 // manifest, artwork) are copied to the root under their own names. The offline worker sw.js, which
-// lives beside index.html, goes to the root too: a worker's scope is its own folder and below.
+// lives beside index.html, goes to the root too: a worker's scope is its own folder and below. The
+// boot script beside it, which starts the wasm's compile from the head, goes under assets/ hashed.
 #include "game/ui/Markup.h"
 #include "tools/common/FileIo.h"
 #include "tools/pagepack/StyleSheet.h"
@@ -149,15 +150,23 @@ int main(int argc, char** argv)
         std::string styleName = hashedName("index", style, ".css");
         replaceAll(html, "@SCRIPT@", scriptName);
         replaceAll(html, "@STYLE@", styleName);
-        // The page asks for its wasm from the start, beside the script that will compile it.
+        // The page asks for its wasm from the start, and its head starts compiling it.
         replaceAll(html, "@WASM@", wasmName);
+        fs::path const pageFolder = fs::path(argv[2]).parent_path();
+        fs::path boot = pageFolder / "boot.js";
+        if (!fs::exists(boot))
+            throw std::runtime_error("the boot script " + boot.string() + " is missing");
+        std::string bootScript = readFile(boot);
+        std::string bootName = hashedName("boot", bootScript, ".js");
+        replaceAll(html, "@BOOT@", bootName);
 
-        fs::path worker = fs::path(argv[2]).parent_path() / "sw.js";
+        fs::path worker = pageFolder / "sw.js";
         if (!fs::exists(worker))
             throw std::runtime_error("the offline worker " + worker.string() + " is missing");
 
         writeFile(out / "index.html", html);
         writeFile(out / "sw.js", readFile(worker));
+        writeFile(out / "assets" / bootName, bootScript);
         writeFile(out / "assets" / scriptName, script);
         writeFile(out / "assets" / wasmName, wasm);
         writeFile(out / "assets" / styleName, style);
