@@ -145,4 +145,16 @@ describe('meta panel', () => {
     }
     await finished(page);
   });
+
+  it('writes its numbers the English way, while the menu\'s statistics follow the player\'s locale', async () => {
+    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 }, locale: 'de-DE' });
+    const page = await openPage(shared.browser, shared.server.origin, { query: winter, context,
+      init: `${withMetaRecord({ v: 1, gems: 12345 })} localStorage.setItem('lexorb.save.v1', '{"words":12345,"bonusTotal":6789}');` });
+    assert.equal(await page.locator('#screen .stats').textContent(), '0 puzzles solved · 12.345 words · 6.789 bonus words');
+    assert.equal(await page.locator('#screen .meta-pill').textContent(), 'Gems: 12,345');
+    await page.evaluate(() => lexorbMeta.points(1500));
+    await page.click('#meta-bar-season');
+    assert.match(await page.locator('#meta-box .meta-note').first().textContent(), / · 1,500 season points$/);
+    await finished(page);
+  });
 });

@@ -135,7 +135,6 @@ PanelFacts MetaPanel::facts()
         .nextEvent = m_layer.season() ? nextEvent(m_layer.seasons(), now) : std::nullopt,
         .claimable = m_layer.claimable(),
         .shopTab = m_shopTab,
-        .count = [this](std::int64_t value) { return m_services.surface.formatCount(value); },
         .shownKey = m_layer.identity().keyOn() ? shownKey() : std::string {},
     };
 }
@@ -301,8 +300,7 @@ void MetaPanel::onClick(UiPress const& press)
 
 void MetaPanel::rewarded(Reward const& reward)
 {
-    toast(rewardedText(reward, m_layer.catalogue(), m_layer.options().coinName,
-        [this](std::int64_t value) { return m_services.surface.formatCount(value); }));
+    toast(rewardedText(reward, m_layer.catalogue(), m_layer.options().coinName));
 }
 
 void MetaPanel::claim(std::string const& argument)

@@ -35,7 +35,7 @@ void gemPill(Markup& out, PanelFacts const& facts)
     out.open("span", { { "class", "meta-pill" }, { "title", "Gems" } });
     gemIcon(out);
     out.element("span", { { "class", "visually-hidden" } }, "Gems: ");
-    out.text(facts.count(facts.record.gems));
+    out.text(groupedCount(facts.record.gems));
     out.close("span");
 }
 
@@ -149,7 +149,7 @@ void seasonPage(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
     picture(out, pictures, "meta-pic-", heroPictureSize, season.season.palette, season.season.motif, ItemStyle::Season);
     out.open("div", { { "class", "meta-hero-text" } });
     out.element("p", { { "class", "meta-tagline" } }, season.season.tagline);
-    out.element("p", { { "class", "meta-note" } }, daysLeftText(season.daysLeft) + " · " + facts.count(points) + " season points");
+    out.element("p", { { "class", "meta-note" } }, daysLeftText(season.daysLeft) + " · " + groupedCount(points) + " season points");
     std::string barId = pictures.nextId("meta-fill-");
     out.open("div", { { "class", "meta-progress" }, { "aria-hidden", "true" } }).empty("i", { { "id", barId } }).close("div");
     std::int64_t const last = facts.track.empty() ? 0 : facts.track.back().pts;
@@ -173,7 +173,7 @@ void seasonPage(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
         bool const reached = points >= tier.pts;
         out.open("div", { { "class", reached ? "meta-tier reached" : "meta-tier" } });
         out.element("span", { { "class", "meta-tier-num" } }, std::to_string(index + 1));
-        out.element("span", { { "class", "meta-tier-pts" } }, facts.count(tier.pts) + " pts");
+        out.element("span", { { "class", "meta-tier-pts" } }, groupedCount(tier.pts) + " pts");
         trackCell(out, tier.free, tierIndex, Column::Free, reached, progress, facts, pictures);
         trackCell(out, tier.premium, tierIndex, Column::Premium, reached, progress, facts, pictures);
         out.close("div");
@@ -223,7 +223,7 @@ void itemCard(Markup& out, CosmeticItem const& item, PanelFacts const& facts, Pa
     } else if ((item.style == ItemStyle::Season || item.style == ItemStyle::Night) && ofActiveSeason(item, facts)) {
         out.element("small", { { "class", "meta-note meta-reward-note" } }, "Season reward");
     } else if (item.gems) {
-        std::string price = facts.count(*item.gems);
+        std::string price = groupedCount(*item.gems);
         out.open("button", { { "type", "button" }, { "class", "meta-small meta-buy" }, { "data-action", "buy" },
                                { "data-arg", item.id }, { "aria-label", "Buy " + item.name + " for " + price + " gems" } });
         gemIcon(out);
@@ -320,6 +320,16 @@ void shopPage(Markup& out, PanelFacts const& facts, PanelPictures& pictures)
 
 std::string dayCount(int days) { return std::to_string(days) + (days == 1 ? " day" : " days"); }
 
+std::string groupedCount(std::int64_t value)
+{
+    // The magnitude as unsigned, which holds that of the lowest value too.
+    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return value < 0 ? "-" + digits : digits;
+}
+
 std::optional<PanelPage> panelPageNamed(std::string_view name)
 {
     if (name == "daily")
@@ -372,7 +382,7 @@ void rewardHtml(Markup& out, Reward const& reward, PanelFacts const& facts, Pane
     case Reward::Kind::Coins:
         out.open("span", { { "class", "meta-reward" } });
         out.empty("i", { { "class", "meta-coin" }, { "aria-hidden", "true" } });
-        out.text(facts.count(reward.amount)).element("span", { { "class", "visually-hidden" } }, " " + (facts.coinName.empty() ? std::string("coins") : facts.coinName));
+        out.text(groupedCount(reward.amount)).element("span", { { "class", "visually-hidden" } }, " " + (facts.coinName.empty() ? std::string("coins") : facts.coinName));
         out.close("span");
         return;
     case Reward::Kind::Item:
@@ -387,12 +397,11 @@ void rewardHtml(Markup& out, Reward const& reward, PanelFacts const& facts, Pane
     }
 }
 
-std::string rewardedText(Reward const& reward, std::vector<CosmeticItem> const& catalogue, std::string const& coinName,
-    std::function<std::string(std::int64_t)> const& count)
+std::string rewardedText(Reward const& reward, std::vector<CosmeticItem> const& catalogue, std::string const& coinName)
 {
     switch (reward.kind) {
     case Reward::Kind::Gems: return "+" + std::to_string(reward.amount) + " gems";
-    case Reward::Kind::Coins: return "+" + count(reward.amount) + " " + (coinName.empty() ? std::string("coins") : coinName);
+    case Reward::Kind::Coins: return "+" + groupedCount(reward.amount) + " " + (coinName.empty() ? std::string("coins") : coinName);
     case Reward::Kind::Item: break;
     }
     CosmeticItem const* item = findItem(catalogue, reward.item);

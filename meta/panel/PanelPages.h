@@ -10,7 +10,6 @@
 #include "meta/seasons/SeasonCalendar.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +38,6 @@ struct PanelFacts {
     std::optional<UpcomingEvent> nextEvent;
     std::vector<ClaimableReward> claimable;
     ShopTab shopTab { ShopTab::Looks };
-    // A whole number with the user's digit grouping ("1,234").
-    std::function<std::string(std::int64_t)> count;
     // The player key as shown ("TAR-…"); empty while the key is off.
     std::string shownKey {};
 };
@@ -58,10 +55,13 @@ std::string metaBarHtml(PanelFacts const&, int claimableCount, PanelPictures&);
 void rewardHtml(Markup&, Reward const&, PanelFacts const&, PanelPictures&);
 
 // The toast of a reward just paid: "+60 gems", "+1,200 coins", "New: Winter scenery".
-std::string rewardedText(Reward const&, std::vector<CosmeticItem> const& catalogue, std::string const& coinName,
-    std::function<std::string(std::int64_t)> const& count);
+std::string rewardedText(Reward const&, std::vector<CosmeticItem> const& catalogue, std::string const& coinName);
 
 // "1 day", "2 days".
 std::string dayCount(int days);
+
+// A balance, a coin reward or season points as the panel writes them, grouped by thousands the
+// English way in every locale: "1,234", "-12,345".
+std::string groupedCount(std::int64_t);
 
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lexorb {
 namespace {
 
@@ -774,10 +776,22 @@ TEST(RewardText, AsTheToastSaysIt)
     winterScenery.id = "winter-scene";
     winterScenery.name = "Winter scenery";
     std::vector<CosmeticItem> catalogue { winterScenery };
-    auto count = [](std::int64_t value) { return value == 1200 ? std::string("1,200") : std::to_string(value); };
-    EXPECT_EQ(rewardedText(Reward::gems(1200), catalogue, "coins", count), "+1200 gems");
-    EXPECT_EQ(rewardedText(Reward::coins(1200), catalogue, "coins", count), "+1,200 coins");
-    EXPECT_EQ(rewardedText(Reward::ofItem("winter-scene"), catalogue, "coins", count), "New: Winter scenery");
+    EXPECT_EQ(rewardedText(Reward::gems(1200), catalogue, "coins"), "+1200 gems");
+    EXPECT_EQ(rewardedText(Reward::coins(1200), catalogue, "coins"), "+1,200 coins");
+    EXPECT_EQ(rewardedText(Reward::coins(1200), catalogue, ""), "+1,200 coins");
+    EXPECT_EQ(rewardedText(Reward::ofItem("winter-scene"), catalogue, "coins"), "New: Winter scenery");
+}
+
+// The panel's numbers are grouped the English way whatever the user's locale, which the page's own
+// statistics follow instead (the surface's formatCount).
+TEST(RewardText, CountsGroupedByThousandsTheEnglishWay)
+{
+    struct Case { std::int64_t value; char const* shown; };
+    for (auto const& [value, shown] : std::initializer_list<Case> {
+             { 0, "0" }, { 999, "999" }, { 1000, "1,000" }, { 1234, "1,234" }, { 100000, "100,000" },
+             { 1234567, "1,234,567" }, { -12345, "-12,345" },
+             { std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808" } })
+        EXPECT_EQ(groupedCount(value), shown) << value;
 }
 
 }
