@@ -17,6 +17,23 @@ struct Point {
     bool operator==(Point const&) const = default;
 };
 
+struct Rect {
+    double x { 0 };
+    double y { 0 };
+    double width { 0 };
+    double height { 0 };
+
+    Point centre() const { return { x + width / 2, y + height / 2 }; }
+    // Whether the two share some area; rectangles that only touch do not.
+    bool meets(Rect const& other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+    }
+    // The same rectangle grown by `by` on every side.
+    Rect grown(double by) const { return { x - by, y - by, width + 2 * by, height + 2 * by }; }
+    bool operator==(Rect const&) const = default;
+};
+
 class GameWindow {
 public:
     virtual ~GameWindow() = default;

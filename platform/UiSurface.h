@@ -25,16 +25,6 @@ struct UiPress {
     bool operator==(UiPress const&) const = default;
 };
 
-struct Rect {
-    double x { 0 };
-    double y { 0 };
-    double width { 0 };
-    double height { 0 };
-
-    Point centre() const { return { x + width / 2, y + height / 2 }; }
-    bool operator==(Rect const&) const = default;
-};
-
 enum class ClassState { Off, On };
 
 class UiSurface {

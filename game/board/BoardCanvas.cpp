@@ -228,7 +228,7 @@ void BoardCanvas::drawRun(DrawingContext& context, std::optional<Bubble> const& 
     }
     context.setTextAlign(TextAlign::Center);
     context.setTextBaseline(TextBaseline::Middle);
-    if (bubble && needsDrawing(bubble->x, bubble->y, bubble->width, bubble->height))
+    if (bubble && needsDrawing(bubble->box))
         drawBubble(context, *bubble);
     drawSwipe(context);
     drawLetters(context, k);
@@ -254,12 +254,12 @@ bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> c
     auto addCells = [&](std::vector<Cell> const& cells) {
         for (Cell key : cells) {
             Point corner = m_geometry.cellPos(key);
-            m_clip.push_back({ corner.x - edge, corner.y - edge, cell + 2 * edge, cell + 2 * edge });
+            m_clip.push_back(Rect { corner.x, corner.y, cell, cell }.grown(edge));
         }
     };
     auto addBubble = [&](std::optional<Bubble> const& bubble) {
         if (bubble)
-            m_clip.push_back({ bubble->x - edge, bubble->y - edge, bubble->width + 2 * edge, bubble->height + 2 * edge });
+            m_clip.push_back(bubble->box.grown(edge));
     };
     addCells(m_changingDrawn);
     addCells(m_changingComing);
@@ -267,19 +267,15 @@ bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> c
     addBubble(coming);
     context.save();
     context.beginPath();
-    for (Area const& area : m_clip)
+    for (Rect const& area : m_clip)
         context.rect(area.x, area.y, area.width, area.height);
     context.clip(FillRule::NonZero);
     return true;
 }
 
-bool BoardCanvas::needsDrawing(double x, double y, double width, double height) const
+bool BoardCanvas::needsDrawing(Rect const& area) const
 {
-    if (m_clip.empty())
-        return true;
-    return std::any_of(m_clip.begin(), m_clip.end(), [&](Area const& area) {
-        return x < area.x + area.width && area.x < x + width && y < area.y + area.height && area.y < y + height;
-    });
+    return m_clip.empty() || std::any_of(m_clip.begin(), m_clip.end(), [&](Rect const& clip) { return clip.meets(area); });
 }
 
 bool BoardCanvas::backgroundCurrent() const

@@ -130,10 +130,7 @@ private:
     // The preview bubble as this frame shows it, in logical units: the swipe's word, a refused word
     // shaking, or a found word's acknowledgement. Asking advances its clock.
     struct Bubble {
-        double x { 0 };
-        double y { 0 };
-        double width { 0 };
-        double height { 0 };
+        Rect box;
         double textX { 0 };
         Paint const* fill { nullptr };
         Paint const* text { nullptr };
@@ -149,7 +146,7 @@ private:
     bool clipToChanges(DrawingContext&, std::optional<Bubble> const& coming);
     // Whether an area (logical units) needs drawing this frame: always in a full frame, and in a
     // clipped one only where it meets the clip. What lies wholly outside is not even recorded.
-    bool needsDrawing(double x, double y, double width, double height) const;
+    bool needsDrawing(Rect const& area) const;
     // The run's frame: scenery and tiles (from the cached grid when no tile moves), bubble, swipe,
     // wheel and flights; in a clipped frame only what meets the clip.
     void drawRun(DrawingContext&, std::optional<Bubble> const&, double k, double step, bool tilesMove, bool faceReady);
@@ -190,15 +187,9 @@ private:
     bool m_tilesMovedDrawn { false };
     std::vector<Cell> m_changingDrawn;
     std::vector<Cell> m_changingComing;
-    std::optional<Bubble> m_bubbleDrawn;
-    struct Area {
-        double x { 0 };
-        double y { 0 };
-        double width { 0 };
-        double height { 0 };
-    };
-    std::vector<Area> m_clip;   // the areas of this frame's clip; empty in a full frame
     bool m_wheelMovedDrawn { false };
+    std::optional<Bubble> m_bubbleDrawn;
+    std::vector<Rect> m_clip;   // the areas of this frame's clip; empty in a full frame
 
     std::unique_ptr<DrawingSurface> m_bg;
     BackgroundKey m_bgKey;

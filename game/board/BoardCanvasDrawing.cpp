@@ -42,7 +42,7 @@ void BoardCanvas::drawTiles(DrawingContext& context, TilesDrawn which)
     context.setFont(m_fonts.text(pixels(0.62 * s)));
     for (auto const& [key, letter] : m_run->cells()) {
         Point corner = m_geometry.cellPos(key);
-        if (which == TilesDrawn::WithinClip && !needsDrawing(corner.x, corner.y, cell, cell))
+        if (which == TilesDrawn::WithinClip && !needsDrawing({ corner.x, corner.y, cell, cell }))
             continue;
         double x = corner.x + inset;
         double y = corner.y + inset;
@@ -109,14 +109,15 @@ std::optional<BoardCanvas::Bubble> BoardCanvas::nextBubble(DrawingContext& conte
     }
     double const width = m_measuredWidth + 30;
     double const cx = m_geometry.cx + state.dx;
-    return Bubble { .x = cx - width / 2, .y = m_geometry.previewY - 22, .width = width, .height = 44, .textX = cx,
+    return Bubble { .box = { cx - width / 2, m_geometry.previewY - 22, width, 44 }, .textX = cx,
         .fill = spelling ? &m_accentPaint : &m_darkBubble, .text = textPaint, .shaking = state.source == BubbleSource::Shake };
 }
 
 void BoardCanvas::drawBubble(DrawingContext& context, Bubble const& bubble)
 {
     context.setFont(m_fonts.text(30));
-    roundRectPath(context, bubble.x, bubble.y, bubble.width, bubble.height, bubble.height / 2);
+    Rect const& box = bubble.box;
+    roundRectPath(context, box.x, box.y, box.width, box.height, box.height / 2);
     context.setFillStyle(*bubble.fill);
     context.fill(FillRule::NonZero);
     context.setFillStyle(*bubble.text);
@@ -164,7 +165,7 @@ void BoardCanvas::drawLetters(DrawingContext& context, double k)
     double const reach = radius + 2;
     for (std::size_t i = 0; i < count; ++i) {
         Point at = m_geometry.pos[i];
-        if (!needsDrawing(at.x - reach, at.y - reach, 2 * reach, 2 * reach))
+        if (!needsDrawing(Rect { at.x, at.y, 0, 0 }.grown(reach)))
             continue;
         bool selected = std::find(m_path.begin(), m_path.end(), static_cast<int>(i)) != m_path.end();
         context.beginPath();
