@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { finished, openPage, sharedBrowser } from './harness.js';
+import { finished, newContext, openPage, sharedBrowser } from './harness.js';
 
 const shotDir = process.env.LEXORB_SHOT_DIR
   || path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/screenshots');
@@ -26,10 +26,12 @@ async function winLevel(page, level = 0) {
   await page.locator('.more-games').waitFor();
 }
 
+const toastTexts = (page) => page.locator('.meta-toast').allTextContents();
+
 // A fresh context whose other tabs, the messaging site and the other games' pages are recorded and
 // never reached: tabs get a blank page, a navigation of the game's own page gets 204 and stays put.
 async function recordingPage(options = {}) {
-  const context = await shared.browser.newContext({ viewport: { width: options.width || 1100, height: options.height || 800 }, deviceScaleFactor: 1 });
+  const context = await newContext(shared.browser, { viewport: { width: options.width || 1100, height: options.height || 800 } }, options.now);
   const seen = { tabs: [], navigations: [] };
   await context.route(/^https:\/\/wa\.me\//, (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<title>messaging</title>' }));
   if (options.grant) await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: shared.server.origin });
@@ -109,6 +111,7 @@ describe('challenge and more games', () => {
       };
       const { page, seen } = await recordingPage({ grant: true, init: `(${sheet})(${JSON.stringify(outcome)})` });
       await winLevel(page);
+      const shownAtWin = await toastTexts(page);
       await page.click('.share-btn');
       await page.waitForFunction(() => globalThis.sharedWith.length === 1);
       assert.deepEqual(await page.evaluate(() => globalThis.sharedWith[0]),
@@ -121,7 +124,8 @@ describe('challenge and more games', () => {
       } else {
         await page.waitForTimeout(300);
         assert.equal(seen.tabs.length, 0);
-        assert.equal(await page.locator('.meta-toast').count(), 0);
+        // The win itself may have shown a toast (a season reward within reach); the share adds none.
+        assert.deepEqual((await toastTexts(page)).filter((text) => !shownAtWin.includes(text)), []);
       }
       await finished(page);
     });

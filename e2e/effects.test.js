@@ -3,7 +3,7 @@
 // presses go through the overlay to the menu and the board beneath it.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { clickAction, dragThrough, finished, openPage, sharedBrowser } from './harness.js';
+import { clickAction, dragThrough, finished, newContext, openPage, sharedBrowser } from './harness.js';
 
 const shared = sharedBrowser(0);
 
@@ -31,14 +31,18 @@ const someFrames = (page) => page.evaluate(() => new Promise((done) => {
 }));
 
 describe('the season effect', () => {
+  // `season=<id>` puts the meta layer's clock on the season's first day in the page's current year,
+  // where an event may cover it: in 2026 none does, so each season shows its own effect; in 2027
+  // Ramadan (8 February to 8 March) covers the first of March, and its stars win over spring's petals.
   // At 1100 × 800: min(46, 880000 / 26000) = 33.8 particles, 13.5 for sunbeams.
   const seasons = [
-    ['winter', 'snow', 34, 2], ['spring', 'petals', 34, 2], ['summer', 'sunbeams', 14, 2], ['autumn', 'leaves', 34, 3],
-    ['newyear', 'confetti', 34, 8], ['halloween', 'bats', 34, 4], ['ramadan', 'stars', 34, 4], ['eid', 'lanterns', 34, 4],
+    ['winter', 2026, 'snow', 34, 2], ['spring', 2026, 'petals', 34, 2], ['summer', 2026, 'sunbeams', 14, 2],
+    ['autumn', 2026, 'leaves', 34, 3], ['newyear', 2026, 'confetti', 34, 8], ['halloween', 2026, 'bats', 34, 4],
+    ['ramadan', 2026, 'stars', 34, 4], ['eid', 2026, 'lanterns', 34, 4], ['spring', 2027, 'stars', 34, 4],
   ];
-  for (const [season, kind, count, sprites] of seasons) {
-    it(`shows ${kind} with ?debug&season=${season}`, async () => {
-      const page = await openPage(shared.browser, shared.server.origin, { query: `?debug&season=${season}` });
+  for (const [season, year, kind, count, sprites] of seasons) {
+    it(`shows ${kind} with ?debug&season=${season} in ${year}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { query: `?debug&season=${season}`, now: `${year}-07-01T10:00:00Z` });
       const state = await effect(page);
       assert.deepEqual([state.kind, state.particles.length, state.sprites, state.looping, state.W, state.H],
         [kind, count, sprites, true, 1100, 800]);
@@ -82,7 +86,7 @@ describe('the season effect', () => {
   });
 
   it('shows no effect at all when the system asks for reduced motion', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 }, deviceScaleFactor: 1, reducedMotion: 'reduce' });
+    const context = await newContext(shared.browser, { reducedMotion: 'reduce' });
     const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter', context });
     assert.deepEqual(await effect(page).then((s) => [s.kind, s.asked, s.reduce, s.looping]), ['none', 'snow', true, false]);
     await page.evaluate(() => lexorbMeta.effect.set('confetti', true));

@@ -65,9 +65,28 @@ export async function launchBrowser() {
   });
 }
 
+// Every page runs on a clock that starts at a fixed instant and then runs on at the normal pace, so
+// that timers, frames and the splash's fade behave as always while no test depends on the day it is
+// run. A test about a particular day names that day itself (`now`). LEXORB_E2E_NOW moves the default:
+// ./test runs the tests the calendar matters most to once more on a few telling days.
+export const defaultNow = process.env.LEXORB_E2E_NOW || '2026-11-18T10:00:00Z';
+const contextFromHere = Symbol('context from the harness');
+
+// A fresh browser context (own storage) whose clock starts at `now`. Every context a page is opened in
+// comes from here. The benches pass null: they measure the browser's own frame pacing, which a fake
+// clock would replace with timers.
+export async function newContext(browser, options = {}, now = defaultNow) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, deviceScaleFactor: 1, ...options });
+  if (now !== null) await context.clock.install({ time: new Date(now) });
+  context[contextFromHere] = true;
+  return context;
+}
+
 // A fresh page (own storage) at the given size, watching for errors and policy violations.
-export async function openPage(browser, origin, { width = 1100, height = 800, query = '?debug', context, init } = {}) {
-  const browserContext = context || await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+export async function openPage(browser, origin, { width = 1100, height = 800, query = '?debug', context, init, now } = {}) {
+  if (context && now !== undefined) throw new Error('a context brings its own clock: give newContext the instant');
+  if (context && !context[contextFromHere]) throw new Error('open the context with the harness\'s newContext, so that its clock is fixed');
+  const browserContext = context || await newContext(browser, { viewport: { width, height } }, now);
   const page = await browserContext.newPage();
   page.problems = [];
   page.on('console', (message) => { if (message.type() === 'error') page.problems.push(`console: ${message.text()}`); });

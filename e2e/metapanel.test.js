@@ -3,7 +3,7 @@
 // into the panel, kept there, back on close; Escape), with no errors or policy violations.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { finished, hexToRgb, near, openPage, pixelAt, sharedBrowser, withMetaRecord } from './harness.js';
+import { finished, hexToRgb, near, newContext, openPage, pixelAt, sharedBrowser, withMetaRecord } from './harness.js';
 
 const shared = sharedBrowser(8131);
 
@@ -147,7 +147,7 @@ describe('meta panel', () => {
   });
 
   it('writes its numbers the English way, while the menu\'s statistics follow the player\'s locale', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 }, locale: 'de-DE' });
+    const context = await newContext(shared.browser, { locale: 'de-DE' });
     const page = await openPage(shared.browser, shared.server.origin, { query: winter, context,
       init: `${withMetaRecord({ v: 1, gems: 12345 })} localStorage.setItem('lexorb.save.v1', '{"words":12345,"bonusTotal":6789}');` });
     assert.equal(await page.locator('#screen .stats').textContent(), '0 puzzles solved · 12.345 words · 6.789 bonus words');

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import fs from 'node:fs';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
-import { clickAction, finished, meaningsFile, swipeWord } from './harness.js';
+import { clickAction, finished, meaningsFile, newContext, swipeWord } from './harness.js';
 
 const hostName = 'lexorb.test';
 
@@ -26,7 +26,7 @@ describe('the web version from the game server', () => {
   });
 
   it('loads over https, keeps working offline from the worker, and a level is played', async () => {
-    const context = await state.browser.newContext({ viewport: { width: 1100, height: 800 }, deviceScaleFactor: 1 });
+    const context = await newContext(state.browser);
     const page = await context.newPage();
     page.problems = [];
     page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));

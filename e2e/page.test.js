@@ -2,7 +2,7 @@
 // kept across a reload, the synthesiser's schedule, and no errors or policy violations throughout.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { clickAction, dragThrough, finished, hexToRgb, near, openPage, pixelAt, sharedBrowser, startLevel, swipeWord } from './harness.js';
+import { clickAction, dragThrough, finished, hexToRgb, near, newContext, openPage, pixelAt, sharedBrowser, startLevel, swipeWord } from './harness.js';
 
 const shared = sharedBrowser(8091);
 
@@ -92,7 +92,7 @@ describe('starting', () => {
   ];
   for (const [way, init, downloads] of ways) {
     it(`starts: ${way}`, async () => {
-      const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
+      const context = await newContext(shared.browser);
       const fetched = [];
       context.on('request', (request) => { if (request.url().endsWith('.wasm')) fetched.push(request.url()); });
       const page = await openPage(shared.browser, shared.server.origin, { context, init: init ?? undefined });
@@ -100,6 +100,22 @@ describe('starting', () => {
       assert.equal(await page.evaluate(async () => (await globalThis.lexorbCompiledWasm) instanceof WebAssembly.Module),
         init === null, 'the head\'s compile is the one in use exactly when it can be');
       assert.equal(fetched.length, downloads, fetched.join(', '));
+      await finished(page);
+    });
+  }
+});
+
+describe('the calendar', () => {
+  // The page takes the present moment and the local offset from the browser's Date, which counts in
+  // doubles: a 32-bit time_t would wrap on 19 January 2038 and put the page in 1901.
+  const days = [
+    ['2038-01-19T03:14:07Z', '2038-01-19', 'Winter'], ['2038-01-19T03:14:09Z', '2038-01-19', 'Winter'],
+    ['2041-06-15T12:00:00Z', '2041-06-15', 'Summer'],
+  ];
+  for (const [now, day, season] of days) {
+    it(`knows the day at ${now}`, async () => {
+      const page = await openPage(shared.browser, shared.server.origin, { now });
+      assert.deepEqual(await page.evaluate(() => [lexorb.dayKey(), lexorbMeta.debug().season.name]), [day, season]);
       await finished(page);
     });
   }
@@ -119,7 +135,7 @@ describe('bad input', () => {
   });
 
   it('stays playable with crossword words only when the word list cannot be fetched', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
+    const context = await newContext(shared.browser);
     await context.route(/\/assets\/words-.*\.txt$/, (route) => route.abort());
     const page = await openPage(shared.browser, shared.server.origin, { context });
     await page.evaluate(() => lexorb.dictReady);

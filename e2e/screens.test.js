@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { clickAction, finished, openPage, sharedBrowser, swipeWord } from './harness.js';
+import { clickAction, finished, newContext, openPage, sharedBrowser, swipeWord } from './harness.js';
 
 const shotDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/screenshots');
 
@@ -305,7 +305,7 @@ describe('HUD and toasts', () => {
 
 describe('splash', () => {
   it('covers the start, fades after 1.3 s and is gone after 1.8 s', async () => {
-    const context = await shared.browser.newContext({ viewport: { width: 1100, height: 800 } });
+    const context = await newContext(shared.browser);
     const page = await context.newPage();
     const problems = [];
     page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });

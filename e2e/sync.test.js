@@ -11,7 +11,7 @@ import path from 'node:path';
 import https from 'node:https';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
 import { Cut, startOutageProxy } from './outageproxy.js';
-import { finished } from './harness.js';
+import { finished, newContext } from './harness.js';
 
 const hostName = 'lexorb.test';
 const shotsDir = process.env.LEXORB_SHOTS_DIR || path.join(os.tmpdir(), 'lexorb-sync-shots');
@@ -25,7 +25,7 @@ function firstRecord(record) {
 }
 
 async function openDevice(state, { width = 1100, height = 800, init, prepare } = {}) {
-  const context = await state.browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const context = await newContext(state.browser, { viewport: { width, height } });
   const page = await context.newPage();
   page.problems = [];
   page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));

@@ -1,5 +1,5 @@
 // Clock: the present moment on the wall clock. Local calendar rules live with the DayKey helpers,
-// which read the device's time zone through the C library (the page's library asks the browser).
+// which read the device's time zone through platform/LocalTimeZone.h.
 #pragma once
 
 #include <chrono>
@@ -19,12 +19,12 @@ public:
     virtual Moment now() const = 0;
 };
 
+// The device's own clock. Linked per platform, like the local time zone: platform/native (the C++
+// library) and platform/web (the browser's Date: the wasm C library's 32-bit time_t would put the
+// page in 1901 from January 2038 on).
 class SystemClock final : public Clock {
 public:
-    Moment now() const override
-    {
-        return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
-    }
+    Moment now() const override;
 };
 
 }

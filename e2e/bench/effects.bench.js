@@ -2,7 +2,7 @@
 // 46 snowflakes, the effect's own frame work (target: <= 0.5 ms median), timed in the page over
 // batches of frames; then the board's frames in a puzzle from a performance trace, with the effect
 // running and without it (target: unchanged), and the animation-frame callbacks of both.
-import { launchBrowser, openPage, startServer } from '../harness.js';
+import { launchBrowser, newContext, openPage, startServer } from '../harness.js';
 import { describeFrames, frameCosts, ms, quantile, traceWhile } from './frameTrace.js';
 
 const view = { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 };
@@ -75,7 +75,7 @@ requestAnimationFrame(frame);
 const server = await startServer(0);
 const browser = await launchBrowser();
 try {
-  const context = await browser.newContext(view);
+  const context = await newContext(browser, view, null);
   const page = await openPage(browser, server.origin, { context, query: '?debug&season=winter' });
   const state = await page.evaluate(() => lexorbMeta.effect.state());
   if (state.kind !== 'snow' || state.particles.length !== 46) throw new Error(`expected 46 snowflakes, got ${state.particles.length} ${state.kind}`);

@@ -6,7 +6,7 @@
 // blank pages. Read from /proc/<pid>/stat (user and system time) before and after.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import { launchBrowser, openPage, startServer, withMetaRecord } from '../harness.js';
+import { launchBrowser, newContext, openPage, startServer, withMetaRecord } from '../harness.js';
 
 const sampleMilliseconds = 20000;
 const settleMilliseconds = 3000;
@@ -92,7 +92,7 @@ async function floorShare(name) {
 const server = await startServer(8096);
 const browser = await launchBrowser();
 try {
-  const context = await browser.newContext(boardView);
+  const context = await newContext(browser, boardView, null);
   const page = await openPage(browser, server.origin, { context });
   const menu = await idleShare(page);
   if (!await page.evaluate(() => Boolean(lexorb.start(250, '')) && lexorb.run !== null)) throw new Error('level 251 did not start');
@@ -101,7 +101,7 @@ try {
 
   // In season the effect drifts over the menu and the board; with the player's effect choice Off
   // the figures show the game alone.
-  const offContext = await browser.newContext(boardView);
+  const offContext = await newContext(browser, boardView, null);
   const offPage = await openPage(browser, server.origin, { context: offContext,
     init: withMetaRecord({ v: 1, fx: 'off' }) });
   const menuOff = await idleShare(offPage);
@@ -109,7 +109,7 @@ try {
   const puzzleOff = await idleShare(offPage);
   await offContext.close();
 
-  const stillContext = await browser.newContext({ ...boardView, reducedMotion: 'reduce' });
+  const stillContext = await newContext(browser, { ...boardView, reducedMotion: 'reduce' }, null);
   const stillPage = await openPage(browser, server.origin, { context: stillContext });
   if (!await stillPage.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches)) throw new Error('the page does not see reduced motion');
   const still = await idleShare(stillPage);

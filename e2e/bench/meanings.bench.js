@@ -10,7 +10,7 @@ const server = await startServer(8134);
 const browser = await launchBrowser();
 try {
   // The first load, to the menu: every response's size as it came over the wire.
-  const page = await openPage(browser, server.origin, { width: 1100, height: 800, query: '' });
+  const page = await openPage(browser, server.origin, { width: 1100, height: 800, query: '', now: null });
   const cdp = await page.browserContext.newCDPSession(page);
   await cdp.send('Network.enable');
   const sizes = new Map();
@@ -26,7 +26,7 @@ try {
   await page.browserContext.close();
 
   for (const [width, height] of [[1100, 800], [360, 520]]) {
-    const game = await openPage(browser, server.origin, { width, height });
+    const game = await openPage(browser, server.origin, { width, height, now: null });
     await game.evaluate(() => lexorb.start(0, ''));
     await swipeWord(game, 'top');
     await swipeWord(game, 'pot');

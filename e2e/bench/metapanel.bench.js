@@ -10,7 +10,7 @@ const server = await startServer(8132);
 const browser = await launchBrowser();
 try {
   for (const [width, height] of [[1920, 1080], [1100, 800]]) {
-    const page = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter' });
+    const page = await openPage(browser, server.origin, { width, height, query: '?debug&season=winter', now: null });
     const press = (selector) => page.evaluate((chosen) => {
       const element = document.querySelector(chosen);
       if (!element) throw new Error(`nothing matches ${chosen}`);
@@ -47,7 +47,7 @@ try {
       ['after 5 s at the menu, its pictures painted ahead', '?debug&season=winter', (fresh) => fresh.waitForTimeout(5000)]]) {
       const first = [];
       for (let visit = 0; visit < 5; visit++) {
-        const fresh = await openPage(browser, server.origin, { width, height, query });
+        const fresh = await openPage(browser, server.origin, { width, height, query, now: null });
         if (wait) await wait(fresh);
         const time = (selector) => fresh.evaluate((chosen) => {
           const started = performance.now();

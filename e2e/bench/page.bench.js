@@ -5,7 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launchBrowser, openPage, pageDir, startServer, swipeWord, withMetaRecord } from '../harness.js';
+import { launchBrowser, newContext, openPage, pageDir, startServer, swipeWord, withMetaRecord } from '../harness.js';
 import { makeFloorSite } from './floorSite.js';
 import { describeFrames, frameCosts, ms, pointerUps, quantile, traceWhile } from './frameTrace.js';
 
@@ -23,7 +23,7 @@ try {
   // The board at rest, then while the tiles of each crossword word pop. The board alone: in season
   // the effect would draw over it every frame, so the player's effect choice is Off here (the effect
   // benchmark measures the board under it).
-  const context = await browser.newContext(boardView);
+  const context = await newContext(browser, boardView, null);
   const page = await openPage(browser, server.origin, { context,
     init: withMetaRecord({ v: 1, fx: 'off' }) });
   await page.evaluate(() => lexorb.start(250, ''));

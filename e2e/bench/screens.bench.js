@@ -37,7 +37,7 @@ try {
 
   // Each screen change, clicked in the page: the press (the game builds and writes the screen), then
   // the style and layout the browser owes for it.
-  const page = await openPage(browser, server.origin);
+  const page = await openPage(browser, server.origin, { now: null });
   const press = (selector) => page.evaluate((chosen) => {
     const element = document.querySelector(chosen);
     if (!element) throw new Error(`nothing matches ${chosen}`);

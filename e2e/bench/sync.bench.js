@@ -42,7 +42,7 @@ const server = await startServer(0);
 const browser = await launchBrowser();
 try {
   for (const [tab, label] of [['looks', 'Looks'], ['season', 'Seasons'], ['key', 'My key']]) {
-    const page = await openPage(browser, server.origin, {
+    const page = await openPage(browser, server.origin, { now: null,
       query: '?debug&season=winter',
       init: () => {
         if (!localStorage.getItem('tarnel.player')) {
