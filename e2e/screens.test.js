@@ -82,6 +82,42 @@ describe('from the menu to the results', () => {
   });
 });
 
+describe('the daily puzzle', () => {
+  // On whatever day the harness's clock names, so that the date sweep of ./test plays it on a New
+  // Year's day, inside an event, on 29 February and after 2038.
+  it('is the day\'s own puzzle, and wins on two days running make a streak of 2', async () => {
+    const page = await openPage(shared.browser, shared.server.origin);
+    const dailyButton = () => text(page, '[data-action="daily"]');
+    const winToday = async () => {
+      const day = await page.evaluate(() => lexorb.dayKey());
+      await clickAction(page, 'daily');
+      const [played, puzzle] = await page.evaluate((key) => [lexorb.run.p, lexorb.dailyPuzzle(key)], day);
+      assert.deepEqual(played, puzzle, `the run is the puzzle of ${day}`);
+      await page.evaluate(() => { lexorb.botSolve(lexorb.run); lexorb.after(); });
+      await page.waitForFunction(() => lexorb.ui.screen === 'results');
+      return day;
+    };
+    assert.equal(await dailyButton(), 'Daily puzzleNew every day');
+    const first = await winToday();
+    assert.equal(await text(page, '.screen.results .sub'), '1 day streak · come back tomorrow');
+    await clickAction(page, 'menu');
+    assert.equal(await dailyButton(), 'Daily puzzleDone today ✓');
+
+    // The next day at the same hour, after a restart.
+    const tomorrow = await page.evaluate(() => Date.now() + 24 * 3600 * 1000);
+    await page.browserContext.clock.setSystemTime(tomorrow);
+    await page.reload();
+    await page.waitForFunction(() => globalThis.lexorb && lexorb.ui.screen === 'menu');
+    assert.equal(await dailyButton(), 'Daily puzzle1 day streak');
+    const second = await winToday();
+    assert.equal(second, new Date(Date.parse(`${first}T12:00:00Z`) + 24 * 3600 * 1000).toISOString().slice(0, 10));
+    assert.equal(await text(page, '.screen.results .sub'), '2 day streak · come back tomorrow');
+    const daily = await page.evaluate(() => lexorb.save.daily);
+    assert.deepEqual([daily.last, daily.streak, daily.best, daily.wins], [second, 2, 2, 2]);
+    await finished(page);
+  });
+});
+
 describe('chapters and levels', () => {
   it('opens, counts and fills the chapters by the frontier', async () => {
     const page = await openPage(shared.browser, shared.server.origin, withSave({ level: 59 }));
