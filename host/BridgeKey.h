@@ -2,7 +2,7 @@
 // each start, so a page from elsewhere cannot have learnt it.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <array>
 #include <cstdint>

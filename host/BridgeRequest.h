@@ -2,7 +2,7 @@
 // looks at it. The page is outside input: text of any size and shape may arrive.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 
 #include "host/BridgeKey.h"
 #include "host/PermissionSet.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // Serving the content table; see ContentServer.h.
 #include "host/ContentServer.h"
 
-#include "host/ContentPaths.h"
+#include "base/ContentPaths.h"
 
 #include <brotli/decode.h>
 

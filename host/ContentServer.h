@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/ContentTable.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <memory>
 #include <mutex>

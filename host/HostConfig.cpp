@@ -1,7 +1,7 @@
 // The host's configuration; see HostConfig.h.
 #include "host/HostConfig.h"
 
-#include "host/ContentPolicy.h"
+#include "base/ContentPolicy.h"
 #include "host/InjectedScripts.h"
 #include "lexorb/Version.h"
 

@@ -4,7 +4,7 @@
 
 #include "host/UpdateSettings.h"
 #include "host/WindowSpec.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/WindowSpec.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include "host/CommandBridge.h"
 #include "host/HostConfig.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "host/HostConfig.h"
 #include "host/HostService.h"
 #include "host/UrlLauncher.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <memory>

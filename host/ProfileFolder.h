@@ -3,7 +3,7 @@
 // start, would lose the player's progress without a word, so both are found before the page loads.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // it; std::thread cannot choose its stack. One implementation per system (host/linux/, host/windows/).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,7 +2,7 @@
 // (host/linux/, host/windows/), chosen by what the build links.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // and https). The seam between the opener and the system, so tests never start a real browser.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <string>
 

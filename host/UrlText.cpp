@@ -1,7 +1,7 @@
 // Reading an address that is about to reach another program; see UrlText.h.
 #include "host/UrlText.h"
 
-#include "platform/HexDigit.h"
+#include "base/HexDigit.h"
 
 #include <algorithm>
 #include <array>

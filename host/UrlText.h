@@ -2,7 +2,7 @@
 // the characters no address handed to the desktop may carry, whatever their encoding.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // The page fetches them from its own origin; tests hand over strings.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // filters and gains, chained to the speakers.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Clipboard: puts a text on the system clipboard. Browsers may refuse (no permission, no focus).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // JSON arguments, answered once, and callbacks the host calls back by their id with JSON messages.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // there is none. Nothing ever blocks the game.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // holds every record of the game. The page keeps it in the web view's local storage.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <optional>
 #include <string>

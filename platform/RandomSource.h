@@ -1,7 +1,7 @@
 // RandomSource: uniform numbers in [0, 1) for gameplay (the wheel shuffle). Not for secrets.
 #pragma once
 
-#include "platform/SplitMix64.h"
+#include "base/SplitMix64.h"
 
 #include <cstdint>
 

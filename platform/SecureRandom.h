@@ -2,7 +2,7 @@
 // player key). Never a seeded generator: whoever knows a seed knows every key made from it.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <span>

@@ -2,7 +2,7 @@
 // over defaults. `usage()` is the list the README repeats.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
 
-#include "host/ContentPolicy.h"
+#include "base/ContentPolicy.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>

@@ -1,6 +1,6 @@
 #include "services/DebugMode.h"
 
-#include "platform/HexDigit.h"
+#include "base/HexDigit.h"
 
 namespace lexorb {
 

@@ -1,7 +1,7 @@
 // The board's drawing utilities.
 #include "game/board/DrawingUtilities.h"
 
-#include "platform/HexDigit.h"
+#include "base/HexDigit.h"
 
 #include <algorithm>
 #include <array>

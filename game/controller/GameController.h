@@ -21,7 +21,7 @@
 #include "platform/GameInput.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyValueStore.h"
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
 #include "services/PlatformServices.h"

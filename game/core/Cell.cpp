@@ -1,6 +1,6 @@
 #include "game/core/Cell.h"
 
-#include "game/core/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 namespace lexorb {
 

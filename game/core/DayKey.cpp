@@ -1,6 +1,6 @@
 #include "game/core/DayKey.h"
 
-#include "game/core/WholeNumber.h"
+#include "base/WholeNumber.h"
 #include "platform/LocalTimeZone.h"
 
 namespace lexorb {

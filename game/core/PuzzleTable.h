@@ -6,7 +6,7 @@
 
 #include "game/core/PackedPuzzleTable.h"
 #include "game/core/PuzzleDef.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <span>
 #include <vector>

@@ -2,7 +2,7 @@
 // damaged field must never cost the player the rest of the record: each field is judged on its own.
 #include "game/core/SaveRecord.h"
 
-#include "platform/JsonNesting.h"
+#include "base/JsonNesting.h"
 
 #include <algorithm>
 #include <cmath>

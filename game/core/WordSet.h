@@ -7,7 +7,7 @@
 // touching the table, which is larger than a core's cache.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 
 #include "game/meanings/MeaningsTable.h"
 #include "platform/AssetSource.h"
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <optional>

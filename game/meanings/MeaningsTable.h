@@ -10,7 +10,7 @@
 // entry; a word with no line has no meaning in the asset.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <memory>

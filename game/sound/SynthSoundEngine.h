@@ -5,7 +5,7 @@
 #include "game/sound/MusicScheduler.h"
 #include "game/sound/SoundEngine.h"
 #include "platform/AudioGraph.h"
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
 

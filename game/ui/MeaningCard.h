@@ -6,7 +6,7 @@
 
 #include "game/meanings/MeaningsLoader.h"
 #include "platform/GameInput.h"
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 #include "platform/UiSurface.h"
 
 #include <optional>

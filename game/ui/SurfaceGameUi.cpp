@@ -2,7 +2,7 @@
 
 #include "game/core/Catalogue.h"
 #include "game/core/DayKey.h"
-#include "game/core/WholeNumber.h"
+#include "base/WholeNumber.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // meta layer another, which differ only in where they go, their look and how long they stay.
 #pragma once
 
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 

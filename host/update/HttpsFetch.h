@@ -3,7 +3,7 @@
 // limit and progress reports on the way. Only https is spoken, redirects included.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // one run from a build folder never does, so a developer's build never offers an update.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/update/WindowsInstallerCommand.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <span>

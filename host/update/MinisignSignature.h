@@ -8,7 +8,7 @@
 // first signature followed by the trusted comment, so the comment cannot be swapped either.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <array>
 #include <cstdint>

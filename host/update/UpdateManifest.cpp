@@ -1,7 +1,7 @@
 // Reading the update manifest; see UpdateManifest.h.
 #include "host/update/UpdateManifest.h"
 
-#include "platform/JsonNesting.h"
+#include "base/JsonNesting.h"
 
 namespace lexorb {
 

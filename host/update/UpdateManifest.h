@@ -3,8 +3,8 @@
 // carry one `url` and `signature` at its top level, serving every platform.
 #pragma once
 
-#include "platform/Result.h"
-#include "services/VersionOrder.h"
+#include "base/Result.h"
+#include "base/VersionOrder.h"
 
 #include <nlohmann/json.hpp>
 

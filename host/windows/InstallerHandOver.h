@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/UpdateSettings.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <cstdint>
 #include <span>

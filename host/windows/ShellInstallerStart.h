@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/update/WindowsInstallerCommand.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 namespace lexorb {
 

@@ -9,7 +9,7 @@
 #include "platform/DrawingSurface.h"
 #include "platform/FrameScheduler.h"
 #include "platform/GameWindow.h"
-#include "platform/LifetimeGuard.h"
+#include "base/LifetimeGuard.h"
 #include "platform/OverlaySurface.h"
 #include "platform/RandomSource.h"
 

@@ -1,6 +1,6 @@
 #include "meta/json/StoredJson.h"
 
-#include "platform/JsonNesting.h"
+#include "base/JsonNesting.h"
 
 #include <cmath>
 

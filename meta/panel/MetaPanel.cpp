@@ -1,7 +1,7 @@
 #include "meta/panel/MetaPanel.h"
 
 #include "game/core/DayKey.h"
-#include "game/core/WholeNumber.h"
+#include "base/WholeNumber.h"
 #include "game/ui/Markup.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/panel/KeyTab.h"

@@ -2,7 +2,7 @@
 // newer bundle. Only the shell provides one; the page reaches it through this interface.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // The page's update check; see UpdateCheck.h.
 #include "meta/updates/UpdateCheck.h"
 
-#include "platform/JsonNesting.h"
-#include "services/VersionOrder.h"
+#include "base/JsonNesting.h"
+#include "base/VersionOrder.h"
 
 #include <nlohmann/json.hpp>
 

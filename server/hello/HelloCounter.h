@@ -4,7 +4,7 @@
 // is killed (a SIGTERM writes them first).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 #include "server/storage/AccountStore.h"
 
 #include <map>

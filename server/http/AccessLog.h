@@ -4,7 +4,7 @@
 // the log. Lines are buffered and written at least once a second.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <cstdio>

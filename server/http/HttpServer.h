@@ -7,7 +7,7 @@
 //     client that went quiet) has its connection closed.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 #include "server/GameServer.h"
 #include "server/http/AccessLog.h"
 

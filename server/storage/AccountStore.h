@@ -5,7 +5,7 @@
 // A store is used by one thread at a time (the worker that opened it).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 #include "server/sync/GameState.h"
 
 #include <cstdint>

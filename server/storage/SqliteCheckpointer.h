@@ -11,7 +11,7 @@
 // The writers' own connections must not checkpoint (SqliteAccountStore::Checkpoints::Elsewhere).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -3,7 +3,7 @@
 // into the account's, and answers with the account.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 #include "server/storage/AccountStore.h"
 #include "server/sync/SyncRequest.h"
 

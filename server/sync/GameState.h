@@ -2,7 +2,7 @@
 // calendar), as the sync exchange sends and answers it, and how two of them merge.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // The shared checks of outside JSON; see JsonFields.h.
 #include "server/sync/JsonFields.h"
 
-#include "platform/JsonNesting.h"
+#include "base/JsonNesting.h"
 
 namespace lexorb::server {
 

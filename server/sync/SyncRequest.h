@@ -2,7 +2,7 @@
 // checked. A request that fails any check is refused whole, before anything is stored.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 #include "server/sync/GameState.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The web version in memory; see PageFiles.h.
 #include "server/web/PageFiles.h"
 
-#include "host/ContentPaths.h"
+#include "base/ContentPaths.h"
 
 #include <cstdint>
 #include <fstream>

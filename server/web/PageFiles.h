@@ -3,7 +3,7 @@
 // reaches the disk.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <filesystem>
 #include <map>

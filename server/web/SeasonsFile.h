@@ -3,7 +3,7 @@
 // away is refused here, where the operator sees why. An edited file is picked up while the server runs.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // hostile stored texts, a failing store, and the progress reset.
 #include "game/core/SaveRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
-#include "platform/SplitMix64.h"
+#include "base/SplitMix64.h"
 #include "tests/support/Cells.h"
 #include "tests/support/FailingKeyValueStore.h"
 

@@ -1,6 +1,6 @@
 // The path rules shared by the desktop host and the local web server: every request target maps to a
 // key of the table or to the page, whatever it holds.
-#include "host/ContentPaths.h"
+#include "base/ContentPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // builds only.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // Version order: the page's lenient comparison and the update manifest's strict reading.
-#include "services/VersionOrder.h"
+#include "base/VersionOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // markup that a browser would silently repair (unclosed or crossed tags, unquoted attributes).
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <map>

@@ -5,8 +5,8 @@
 //
 // Files are read once at start, so a request can only ever name one of them: no path it carries
 // reaches the disk.
-#include "host/ContentPaths.h"
-#include "host/ContentPolicy.h"
+#include "base/ContentPaths.h"
+#include "base/ContentPolicy.h"
 
 #include <arpa/inet.h>
 #include <csignal>

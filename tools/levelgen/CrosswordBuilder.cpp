@@ -2,7 +2,7 @@
 #include "CrosswordBuilder.h"
 
 #include "GridGeometry.h"
-#include "platform/SplitMix64.h"
+#include "base/SplitMix64.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 #include "TableGenerator.h"
 
 #include "LetterCounts.h"
-#include "platform/SplitMix64.h"
+#include "base/SplitMix64.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Version order; see VersionOrder.h.
-#include "services/VersionOrder.h"
+#include "base/VersionOrder.h"
 
 #include <charconv>
 #include <limits>

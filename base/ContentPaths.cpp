@@ -1,7 +1,7 @@
 // The path rules of the content origin; see ContentPaths.h.
-#include "host/ContentPaths.h"
+#include "base/ContentPaths.h"
 
-#include "platform/HexDigit.h"
+#include "base/HexDigit.h"
 
 #include <array>
 #include <utility>
