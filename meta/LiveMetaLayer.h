@@ -6,7 +6,7 @@
 #pragma once
 
 #include "meta/MetaClock.h"
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 #include "meta/effects/SeasonFx.h"
 #include "meta/panel/MetaPanelView.h"
 #include "meta/record/MetaStore.h"

@@ -7,7 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/PageLocation.h"
 #include "services/Platform.h"
-#include "services/PlatformServices.h"
+#include "game/ports/PlatformServices.h"
 
 #include <functional>
 #include <string>

@@ -13,7 +13,7 @@
 #include "game/core/SaveRecord.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 #include "platform/AssetSource.h"
 #include "platform/Clock.h"
 #include "platform/DrawingContext.h"
@@ -24,7 +24,7 @@
 #include "base/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
-#include "services/PlatformServices.h"
+#include "game/ports/PlatformServices.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/core/ChapterTheme.h"
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 
 #include <optional>
 #include <string>

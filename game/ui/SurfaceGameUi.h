@@ -10,7 +10,7 @@
 #include "game/ui/MeaningCard.h"
 #include "game/ui/Screens.h"
 #include "game/ui/Toasts.h"
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 #include "platform/Clock.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"

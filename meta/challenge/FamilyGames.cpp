@@ -2,7 +2,7 @@
 #include "meta/challenge/FamilyGames.h"
 
 #include "game/core/DayKey.h"
-#include "meta/cosmetics/Palette.h"
+#include "game/ports/Palette.h"
 
 #include <algorithm>
 #include <cstdint>

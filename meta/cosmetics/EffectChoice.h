@@ -2,7 +2,7 @@
 // still known, otherwise the current season's.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 #include "meta/effects/SeasonFx.h"
 #include "meta/record/MetaRecord.h"
 #include "meta/seasons/SeasonCalendar.h"

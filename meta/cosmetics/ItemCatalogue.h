@@ -2,7 +2,7 @@
 // seasons document, then the four shop themes and the gold set. Its order is the shop's order.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 #include "meta/seasons/SeasonsFile.h"
 
 #include <string_view>

@@ -2,7 +2,7 @@
 // meta layer chooses what runs (EffectChoice); the overlay draws it.
 #pragma once
 
-#include "meta/cosmetics/Palette.h"
+#include "game/ports/Palette.h"
 
 #include <string>
 

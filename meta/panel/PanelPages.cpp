@@ -4,7 +4,7 @@
 #include "meta/panel/KeyTab.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
-#include "meta/cosmetics/Palette.h"
+#include "game/ports/Palette.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // painted; only a page patched in place takes the ids of the one it patches.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // DrawingContext, so any surface (the page's canvas, a test's recorder) shows the same figure.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 #include "platform/DrawingContext.h"
 
 #include <string_view>

@@ -2,7 +2,7 @@
 // season's length so that a short event can be finished too, and the free and premium rewards.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 #include "meta/record/Reward.h"
 #include "meta/seasons/SeasonCalendar.h"
 

@@ -3,7 +3,7 @@
 // outside are judged by validSeasonsFile as a whole before anything else reads them.
 #pragma once
 
-#include "meta/cosmetics/Palette.h"
+#include "game/ports/Palette.h"
 #include "meta/json/StoredJson.h"
 
 #include <optional>

@@ -6,10 +6,10 @@
 #include "game/core/SaveRecord.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 #include "platform/DrawingContext.h"
 #include "platform/GameWindow.h"
-#include "services/PlatformServices.h"
+#include "game/ports/PlatformServices.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingDrawingContext.h"
 

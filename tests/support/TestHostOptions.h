@@ -2,7 +2,7 @@
 // that writes down every look put into effect as "slot=item" ("slot=none" for the slot's default).
 #pragma once
 
-#include "meta/MetaLayer.h"
+#include "game/ports/MetaLayer.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 // record keeps only their ids.
 #pragma once
 
-#include "meta/cosmetics/Palette.h"
+#include "game/ports/Palette.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // hands it HostOptions and reaches it through these few operations.
 #pragma once
 
-#include "meta/cosmetics/CosmeticItem.h"
+#include "game/ports/CosmeticItem.h"
 #include "platform/GameInput.h"
 #include "platform/UiSurface.h"
 
