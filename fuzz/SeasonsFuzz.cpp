@@ -1,6 +1,6 @@
 // Any document from the server or the store, on any day: validation decides without crashing, and a
 // document that passes yields seasons, windows, tracks and catalogues that hold together.
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/MetaClock.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"

@@ -1,6 +1,6 @@
 #include "meta/LiveMetaLayer.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "services/DebugMode.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"

@@ -1,6 +1,6 @@
 #include "meta/MetaClock.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 namespace lexorb {
 

@@ -4,7 +4,7 @@
 
 #include "game/board/BoardDebugJson.h"
 #include "game/core/Catalogue.h"
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "game/core/DebugJson.h"
 #include "page/HookText.h"
 

@@ -2,7 +2,7 @@
 // frees; calls say whether they took effect.
 #include "page/MetaDebugHooks.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/MetaJson.h"
 #include "page/HookText.h"
 

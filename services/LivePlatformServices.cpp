@@ -1,6 +1,6 @@
 #include "services/LivePlatformServices.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "services/DebugMode.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // BoardAnimation: timing of the board's animations.
 #include "game/board/BoardAnimation.h"
 
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The board's themed background.
 #include "game/board/BoardBackground.h"
 
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "game/board/BoardCanvas.h"
 
 #include "game/board/BoardBackground.h"
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 #include "game/core/TextCase.h"
 #include "game/core/Catalogue.h"
 

@@ -2,7 +2,7 @@
 // swipe line, the letter wheel and the bonus-word flights.
 #include "game/board/BoardCanvas.h"
 
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 #include "game/core/TextCase.h"
 
 #include <algorithm>

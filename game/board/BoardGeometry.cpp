@@ -1,7 +1,7 @@
 // BoardGeometry: the board's layout arithmetic.
 #include "game/board/BoardGeometry.h"
 
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/controller/GameController.h"
 
 #include "game/core/Catalogue.h"
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "lexorb/Version.h"
 
 #include <algorithm>

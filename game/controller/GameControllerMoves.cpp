@@ -3,7 +3,7 @@
 #include "game/controller/GameController.h"
 
 #include "game/core/Catalogue.h"
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "game/core/TextCase.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 set(lexorbCoreSourceNames
   Catalogue.cpp
   Cell.cpp
-  DayKey.cpp
   DebugJson.cpp
   Dictionary.cpp
   PuzzleRun.cpp

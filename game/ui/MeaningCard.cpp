@@ -1,6 +1,6 @@
 #include "game/ui/MeaningCard.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "game/core/SaveRecord.h"
 #include "game/ui/GameUi.h"
-#include "game/ui/UiParts.h"
+#include "common/UiParts.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/ui/SurfaceGameUi.h"
 
 #include "game/core/Catalogue.h"
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "base/WholeNumber.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "game/ui/Hud.h"
 #include "game/ui/MeaningCard.h"
 #include "game/ui/Screens.h"
-#include "game/ui/Toasts.h"
+#include "common/Toasts.h"
 #include "game/ports/MetaLayer.h"
 #include "platform/Clock.h"
 #include "platform/Timers.h"

@@ -1,7 +1,7 @@
 // The results screen's additions; see EndMarkup.h.
 #include "meta/challenge/EndMarkup.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 
 namespace lexorb {

@@ -2,7 +2,7 @@
 // friend" button and the row of the maker's other games — as escaped markup. Pure functions.
 #pragma once
 
-#include "game/ui/UiParts.h"
+#include "common/UiParts.h"
 #include "meta/challenge/FamilyGames.h"
 
 #include <string>

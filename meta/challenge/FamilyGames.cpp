@@ -1,7 +1,7 @@
 // The family game list and its daily rotation; see FamilyGames.h.
 #include "meta/challenge/FamilyGames.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "game/ports/Palette.h"
 
 #include <algorithm>

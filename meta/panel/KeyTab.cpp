@@ -1,6 +1,6 @@
 #include "meta/panel/KeyTab.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 namespace lexorb {
 

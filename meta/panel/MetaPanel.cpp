@@ -1,8 +1,8 @@
 #include "meta/panel/MetaPanel.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "base/WholeNumber.h"
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/panel/KeyTab.h"
 #include "meta/pictures/MotifPictures.h"

@@ -1,6 +1,6 @@
 #include "meta/panel/MetaToasts.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 namespace lexorb {
 

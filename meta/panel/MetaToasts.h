@@ -3,7 +3,7 @@
 // remain. Each fades 2600 ms after it appeared and is gone at 3100 ms. Texts are always plain text.
 #pragma once
 
-#include "game/ui/Toasts.h"
+#include "common/Toasts.h"
 
 #include <string>
 

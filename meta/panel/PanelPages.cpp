@@ -1,6 +1,6 @@
 #include "meta/panel/PanelPages.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 #include "meta/panel/KeyTab.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"

@@ -2,7 +2,7 @@
 // around its centre, y downward.
 #include "meta/pictures/MotifPictures.h"
 
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 
 #include <algorithm>
 #include <cmath>

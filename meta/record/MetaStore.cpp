@@ -1,6 +1,6 @@
 #include "meta/record/MetaStore.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 #include <algorithm>
 #include <cmath>

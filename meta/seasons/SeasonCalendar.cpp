@@ -1,6 +1,6 @@
 #include "meta/seasons/SeasonCalendar.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 #include <algorithm>
 

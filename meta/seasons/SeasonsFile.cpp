@@ -1,6 +1,6 @@
 #include "meta/seasons/SeasonsFile.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 namespace lexorb {
 

@@ -1,6 +1,6 @@
 #include "meta/sync/SyncRecord.h"
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/json/JsonWriter.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,6 @@
 // The board's drawing utilities: colour reading, shading, mixing, the easing curve and the rounded
 // rectangle path.
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 #include "tests/support/RecordingDrawingContext.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Calendar days in the local time zone. ctest runs this file under several TZ settings; the
 // expectations hold in any zone, and LEXORB_EXPECT_UNEVEN_DAYS says how many days of 2025-2027 the
 // zone makes shorter or longer than 24 hours.
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The meta layer as the game runs it: the seasons document chosen at start and refreshed from the
 // server, season points and the reward-ready toast, looks put into effect, the effect chosen, and the
 // debug clock.
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/LiveMetaLayer.h"
 #include "meta/MetaJson.h"
 #include "meta/cosmetics/ItemCatalogue.h"

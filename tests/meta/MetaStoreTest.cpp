@@ -1,6 +1,6 @@
 // MetaStore: the wallet, the inventory, season progress and claims, and the daily gift calendar, each
 // change written whole, and a failing store never costing the record in memory.
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/MetaClock.h"
 #include "meta/record/MetaStore.h"
 #include "platform/InMemoryKeyValueStore.h"

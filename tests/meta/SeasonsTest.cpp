@@ -1,6 +1,6 @@
 // The seasons document and the calendar: which season runs on a day, its key and window, how long it
 // has left, and the next event. The calendar cases run in several time zones (see CMakeLists.txt).
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "meta/MetaClock.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"

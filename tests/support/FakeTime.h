@@ -2,7 +2,7 @@
 // test moves time on and sees every delayed action happen in order.
 #pragma once
 
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "platform/Clock.h"
 #include "platform/FrameScheduler.h"
 #include "platform/Timers.h"

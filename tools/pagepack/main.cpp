@@ -13,7 +13,7 @@
 // manifest, artwork) are copied to the root under their own names. The offline worker sw.js, which
 // lives beside index.html, goes to the root too: a worker's scope is its own folder and below. The
 // boot script beside it, which starts the wasm's compile from the head, goes under assets/ hashed.
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 #include "tools/common/FileIo.h"
 #include "tools/pagepack/StyleSheet.h"
 

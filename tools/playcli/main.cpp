@@ -4,7 +4,7 @@
 //
 // Type a word to submit it; "?" shows a letter, "!" a word, "*" shuffles the wheel, "q" quits.
 #include "game/core/Catalogue.h"
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 #include "game/core/EmbeddedWordList.h"
 #include "game/core/PuzzleRun.h"
 #include "game/core/TextCase.h"

@@ -2,7 +2,7 @@
 // the shape of a built screen: its markup plus the style values that come from data.
 #pragma once
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 #include <cstdint>
 #include <string>

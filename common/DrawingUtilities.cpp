@@ -1,5 +1,5 @@
 // The board's drawing utilities.
-#include "game/board/DrawingUtilities.h"
+#include "common/DrawingUtilities.h"
 
 #include "base/HexDigit.h"
 

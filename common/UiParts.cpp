@@ -1,4 +1,4 @@
-#include "game/ui/UiParts.h"
+#include "common/UiParts.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 namespace lexorb {
 

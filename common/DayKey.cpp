@@ -1,4 +1,4 @@
-#include "game/core/DayKey.h"
+#include "common/DayKey.h"
 
 #include "base/WholeNumber.h"
 #include "platform/LocalTimeZone.h"

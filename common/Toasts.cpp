@@ -1,6 +1,6 @@
-#include "game/ui/Toasts.h"
+#include "common/Toasts.h"
 
-#include "game/ui/Markup.h"
+#include "common/Markup.h"
 
 #include <algorithm>
 
