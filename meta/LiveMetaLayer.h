@@ -8,7 +8,7 @@
 #include "meta/MetaClock.h"
 #include "game/ports/MetaLayer.h"
 #include "meta/effects/SeasonFx.h"
-#include "meta/panel/MetaPanelView.h"
+#include "meta/MetaPanelView.h"
 #include "meta/record/MetaStore.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"

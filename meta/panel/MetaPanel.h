@@ -6,7 +6,7 @@
 
 #include "meta/LiveMetaLayer.h"
 #include "meta/challenge/EndOfGame.h"
-#include "meta/panel/MetaPanelView.h"
+#include "meta/MetaPanelView.h"
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
 #include "meta/panel/PanelPictures.h"
