@@ -12,6 +12,7 @@
 
 #include "server/hello/HelloCounter.h"
 #include "server/http/Cors.h"
+#include "server/http/RequestHandler.h"
 #include "server/http/Response.h"
 #include "server/storage/StoreWorkers.h"
 #include "server/web/PageFiles.h"
@@ -26,7 +27,7 @@
 
 namespace lexorb::server {
 
-class GameServer {
+class GameServer final : public RequestHandler {
 public:
     struct Parts {
         std::set<std::string, std::less<>> games;
@@ -41,9 +42,8 @@ public:
 
     explicit GameServer(Parts parts);
 
-    using Respond = std::function<void(Response)>;
     // Calls `respond` exactly once: at once, or later from a database thread.
-    void handle(Request&& request, Respond respond);
+    void handle(Request&& request, Respond respond) override;
 
     static constexpr std::string_view pagePrefix = "/lexorb";
 

@@ -1,5 +1,5 @@
 // The connections of the server; see HttpServer.h. One Session per connection, all of whose work runs
-// on the connection's strand; the GameServer may answer from a database thread, and the answer is
+// on the connection's strand; the handler may answer from a database thread, and the answer is
 // posted back onto the strand.
 #include "server/http/HttpServer.h"
 
@@ -38,9 +38,9 @@ public:
 }
 
 struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
-    State(asio::io_context& io, GameServer& game, AccessLog& log, Options options)
+    State(asio::io_context& io, RequestHandler& handler, AccessLog& log, Options options)
         : io(io)
-        , game(game)
+        , handler(handler)
         , log(log)
         , options(std::move(options))
         , acceptor(asio::make_strand(io))
@@ -66,7 +66,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     }
 
     asio::io_context& io;
-    GameServer& game;
+    RequestHandler& handler;
     AccessLog& log;
     Options options;
     tcp::acceptor acceptor;
@@ -171,7 +171,7 @@ private:
         // The answer may come from another thread; it is written on this connection's strand. The
         // work guard keeps the io_context running while a database thread holds the request.
         auto work = asio::make_work_guard(m_stream.get_executor());
-        m_server->game.handle(std::move(request), [self = this->shared_from_this(), work](Response response) {
+        m_server->handler.handle(std::move(request), [self = this->shared_from_this(), work](Response response) {
             asio::post(self->m_stream.get_executor(),
                 [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
         });
@@ -282,8 +282,8 @@ void HttpServer::State::accept()
     });
 }
 
-HttpServer::HttpServer(asio::io_context& io, GameServer& game, AccessLog& log, Options options)
-    : m_state(std::make_shared<State>(io, game, log, std::move(options)))
+HttpServer::HttpServer(asio::io_context& io, RequestHandler& handler, AccessLog& log, Options options)
+    : m_state(std::make_shared<State>(io, handler, log, std::move(options)))
 {
 }
 

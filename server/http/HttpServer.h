@@ -1,6 +1,6 @@
 // HttpServer: HTTP/1.1 with keep-alive on Boost.Beast, over plain TCP or, given a TLS context, over
-// TLS. It reads each request within a time limit and within size limits, hands it to the GameServer,
-// writes the answer and logs one line. Bad input never reaches the GameServer:
+// TLS. It reads each request within a time limit and within size limits, hands it to its RequestHandler (the GameServer),
+// writes the answer and logs one line. Bad input never reaches the handler:
 //   - a request that does not parse gets 400, headers over 8 KB 431, a body over 64 KB 413, and the
 //     connection closes;
 //   - a request that has not arrived whole within the read time-out (a header that never ends, a
@@ -8,8 +8,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "server/GameServer.h"
 #include "server/http/AccessLog.h"
+#include "server/http/RequestHandler.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -32,7 +32,7 @@ public:
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
     static constexpr std::size_t maxBodyBytes = 64 * 1024;
 
-    HttpServer(boost::asio::io_context& io, GameServer& game, AccessLog& log, Options options);
+    HttpServer(boost::asio::io_context& io, RequestHandler& handler, AccessLog& log, Options options);
     ~HttpServer();
 
     // Binds and starts accepting. Returns the port bound (the one asked for, or a free one for 0).

@@ -1,0 +1,20 @@
+// RequestHandler: what the transport hands each whole request to. The transport knows how bytes
+// travel and nothing of the endpoints; the GameServer is the handler the program gives it.
+#pragma once
+
+#include "server/http/Response.h"
+
+#include <functional>
+
+namespace lexorb::server {
+
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+
+    using Respond = std::function<void(Response)>;
+    // Calls `respond` exactly once: at once, or later from another thread (a database thread).
+    virtual void handle(Request&& request, Respond respond) = 0;
+};
+
+}
