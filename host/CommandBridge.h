@@ -2,9 +2,9 @@
 // permission) before a service's handler sees it, and answers each one exactly once.
 #pragma once
 
+#include "base/Result.h"
 #include "host/BridgeKey.h"
 #include "host/PermissionSet.h"
-#include "base/Result.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 // served from memory; `decodeAll` does that ahead of the first request, from any thread.
 #pragma once
 
-#include "host/ContentTable.h"
 #include "base/Result.h"
+#include "host/ContentTable.h"
 
 #include <memory>
 #include <mutex>

@@ -2,9 +2,9 @@
 // start, on a worker thread with a large stack; see HostStartup.
 #pragma once
 
+#include "base/Result.h"
 #include "host/UpdateSettings.h"
 #include "host/WindowSpec.h"
-#include "base/Result.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // passes no probe, and then none of this is reached.
 #pragma once
 
-#include "host/WindowSpec.h"
 #include "base/Result.h"
+#include "host/WindowSpec.h"
 
 #include <functional>
 #include <optional>

@@ -2,9 +2,9 @@
 // fixed order and initialised in that order once the configuration is built.
 #pragma once
 
+#include "base/Result.h"
 #include "host/CommandBridge.h"
 #include "host/HostConfig.h"
-#include "base/Result.h"
 
 #include <string_view>
 #include <vector>

@@ -2,11 +2,11 @@
 // services in their order, and the configuration built on a worker thread with an 8 MiB stack.
 #pragma once
 
+#include "base/Result.h"
 #include "host/BridgeKey.h"
 #include "host/HostConfig.h"
 #include "host/HostService.h"
 #include "host/UrlLauncher.h"
-#include "base/Result.h"
 
 #include <functional>
 #include <memory>

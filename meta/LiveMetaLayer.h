@@ -5,10 +5,10 @@
 // MetaPanelView that the page makes for it; the sync comes on top of it.
 #pragma once
 
-#include "meta/MetaClock.h"
 #include "game/ports/MetaLayer.h"
-#include "meta/effects/SeasonFx.h"
+#include "meta/MetaClock.h"
 #include "meta/MetaPanelView.h"
+#include "meta/effects/SeasonFx.h"
 #include "meta/record/MetaStore.h"
 #include "meta/seasons/SeasonCalendar.h"
 #include "meta/seasons/SeasonsFile.h"
@@ -17,8 +17,8 @@
 #include "meta/updates/UpdateCheck.h"
 #include "platform/Clock.h"
 #include "platform/DisplayWatch.h"
-#include "platform/HttpClient.h"
 #include "platform/HostBridge.h"
+#include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
 #include "platform/SecureRandom.h"
 #include "platform/Timers.h"

@@ -2,9 +2,9 @@
 // frees; writes take JSON and say whether they took effect; calls act on the controller.
 #include "page/DebugHooks.h"
 
+#include "common/DayKey.h"
 #include "game/board/BoardDebugJson.h"
 #include "game/core/Catalogue.h"
-#include "common/DayKey.h"
 #include "game/core/DebugJson.h"
 #include "page/HookText.h"
 

@@ -2,12 +2,12 @@
 // hello a day to that server, and on the open web the offline worker that keeps a copy of the game.
 #pragma once
 
+#include "game/ports/PlatformServices.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
 #include "platform/PageLocation.h"
 #include "services/Platform.h"
-#include "game/ports/PlatformServices.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "game/controller/GameController.h"
 
-#include "game/core/Catalogue.h"
 #include "common/DayKey.h"
+#include "game/core/Catalogue.h"
 #include "lexorb/Version.h"
 
 #include <algorithm>

@@ -5,15 +5,17 @@
 // reaches the controller only as GameInput.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "game/board/BoardView.h"
 #include "game/controller/Looks.h"
 #include "game/core/Dictionary.h"
 #include "game/core/Economy.h"
 #include "game/core/PuzzleRun.h"
 #include "game/core/SaveRecord.h"
+#include "game/ports/MetaLayer.h"
+#include "game/ports/PlatformServices.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
-#include "game/ports/MetaLayer.h"
 #include "platform/AssetSource.h"
 #include "platform/Clock.h"
 #include "platform/DrawingContext.h"
@@ -21,10 +23,8 @@
 #include "platform/GameInput.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyValueStore.h"
-#include "base/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
-#include "game/ports/PlatformServices.h"
 
 #include <functional>
 #include <memory>

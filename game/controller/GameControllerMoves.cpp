@@ -2,8 +2,8 @@
 // pointer and key input that makes them.
 #include "game/controller/GameController.h"
 
-#include "game/core/Catalogue.h"
 #include "common/DayKey.h"
+#include "game/core/Catalogue.h"
 #include "game/core/TextCase.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "game/core/Catalogue.h"
 
-#include "game/core/ContentTables.h"
 #include "common/DayKey.h"
+#include "game/core/ContentTables.h"
 #include "game/core/PuzzleTable.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // (the Catalogue keeps its two for the whole program).
 #pragma once
 
+#include "base/Result.h"
 #include "game/core/PackedPuzzleTable.h"
 #include "game/core/PuzzleDef.h"
-#include "base/Result.h"
 
 #include <span>
 #include <vector>

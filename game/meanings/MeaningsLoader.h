@@ -3,9 +3,9 @@
 // answered together; a failed load is told to them, and the next ask tries again.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "game/meanings/MeaningsTable.h"
 #include "platform/AssetSource.h"
-#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <optional>

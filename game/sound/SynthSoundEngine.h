@@ -2,10 +2,10 @@
 // graph. Silent until the first unlock(); the notes live in SoundEffects and MusicScheduler.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "game/sound/MusicScheduler.h"
 #include "game/sound/SoundEngine.h"
 #include "platform/AudioGraph.h"
-#include "base/LifetimeGuard.h"
 #include "platform/RandomSource.h"
 #include "platform/Timers.h"
 

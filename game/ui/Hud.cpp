@@ -1,7 +1,7 @@
 #include "game/ui/Hud.h"
 
-#include "game/core/Economy.h"
 #include "common/UiParts.h"
+#include "game/core/Economy.h"
 
 #include <algorithm>
 

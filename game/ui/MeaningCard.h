@@ -4,9 +4,9 @@
 // closes by its button, Escape or a press beside it; the game under it is left as it was.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "game/meanings/MeaningsLoader.h"
 #include "platform/GameInput.h"
-#include "base/LifetimeGuard.h"
 #include "platform/UiSurface.h"
 
 #include <optional>

@@ -2,9 +2,9 @@
 // Pure functions: they read, never change, and know nothing of the surface that shows them.
 #pragma once
 
+#include "common/UiParts.h"
 #include "game/core/SaveRecord.h"
 #include "game/ui/GameUi.h"
-#include "common/UiParts.h"
 
 #include <string>
 

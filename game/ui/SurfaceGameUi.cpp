@@ -1,8 +1,8 @@
 #include "game/ui/SurfaceGameUi.h"
 
-#include "game/core/Catalogue.h"
-#include "common/DayKey.h"
 #include "base/WholeNumber.h"
+#include "common/DayKey.h"
+#include "game/core/Catalogue.h"
 
 #include <algorithm>
 #include <array>

@@ -3,14 +3,14 @@
 // the controller changes here only for the two settings and the progress reset.
 #pragma once
 
+#include "common/Toasts.h"
 #include "game/core/SaveRecord.h"
+#include "game/ports/MetaLayer.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
 #include "game/ui/Hud.h"
 #include "game/ui/MeaningCard.h"
 #include "game/ui/Screens.h"
-#include "common/Toasts.h"
-#include "game/ports/MetaLayer.h"
 #include "platform/Clock.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"

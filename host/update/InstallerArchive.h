@@ -5,8 +5,8 @@
 // host/windows/.
 #pragma once
 
-#include "host/update/WindowsInstallerCommand.h"
 #include "base/Result.h"
+#include "host/update/WindowsInstallerCommand.h"
 
 #include <cstdint>
 #include <span>

@@ -3,8 +3,8 @@
 // folder and started through the shell. The caller exits as soon as this succeeds.
 #pragma once
 
-#include "host/UpdateSettings.h"
 #include "base/Result.h"
+#include "host/UpdateSettings.h"
 
 #include <cstdint>
 #include <span>

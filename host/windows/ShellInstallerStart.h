@@ -1,8 +1,8 @@
 // Starting a verified installer through the shell's "open" action, its window shown normally.
 #pragma once
 
-#include "host/update/WindowsInstallerCommand.h"
 #include "base/Result.h"
+#include "host/update/WindowsInstallerCommand.h"
 
 namespace lexorb {
 

@@ -4,12 +4,12 @@
 // copies of them. With reduced motion asked for by the system, no effect ever runs.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "meta/effects/SeasonFx.h"
 #include "platform/DisplayWatch.h"
 #include "platform/DrawingSurface.h"
 #include "platform/FrameScheduler.h"
 #include "platform/GameWindow.h"
-#include "base/LifetimeGuard.h"
 #include "platform/OverlaySurface.h"
 #include "platform/RandomSource.h"
 

@@ -1,10 +1,10 @@
 #include "meta/panel/PanelPages.h"
 
 #include "common/Markup.h"
-#include "meta/panel/KeyTab.h"
+#include "game/ports/Palette.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
-#include "game/ports/Palette.h"
+#include "meta/panel/KeyTab.h"
 
 #include <algorithm>
 

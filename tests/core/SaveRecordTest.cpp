@@ -1,8 +1,8 @@
 // The save record: defaults, the merge over them, kept unknown keys, the written text, damaged and
 // hostile stored texts, a failing store, and the progress reset.
+#include "base/SplitMix64.h"
 #include "game/core/SaveRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
-#include "base/SplitMix64.h"
 #include "tests/support/Cells.h"
 #include "tests/support/FailingKeyValueStore.h"
 

@@ -4,12 +4,12 @@
 
 #include "game/board/BoardView.h"
 #include "game/core/SaveRecord.h"
+#include "game/ports/MetaLayer.h"
+#include "game/ports/PlatformServices.h"
 #include "game/sound/SoundEngine.h"
 #include "game/ui/GameUi.h"
-#include "game/ports/MetaLayer.h"
 #include "platform/DrawingContext.h"
 #include "platform/GameWindow.h"
-#include "game/ports/PlatformServices.h"
 #include "tests/support/FakeTime.h"
 #include "tests/support/RecordingDrawingContext.h"
 

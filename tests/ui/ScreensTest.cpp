@@ -1,7 +1,7 @@
 // The screens' markup read back as a browser would: texts, buttons and their actions, locks, ticks
 // and bars, and names from data that stay text.
-#include "game/core/Catalogue.h"
 #include "common/Markup.h"
+#include "game/core/Catalogue.h"
 #include "game/ui/Screens.h"
 #include "tests/support/MiniDom.h"
 

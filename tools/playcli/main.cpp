@@ -3,8 +3,8 @@
 //   lexorb-play [level-number | daily [YYYY-MM-DD]]
 //
 // Type a word to submit it; "?" shows a letter, "!" a word, "*" shuffles the wheel, "q" quits.
-#include "game/core/Catalogue.h"
 #include "common/DayKey.h"
+#include "game/core/Catalogue.h"
 #include "game/core/EmbeddedWordList.h"
 #include "game/core/PuzzleRun.h"
 #include "game/core/TextCase.h"
