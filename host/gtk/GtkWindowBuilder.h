@@ -33,7 +33,7 @@ public:
         WebKitUserContentManager* contents, WindowSpec const&);
     // The window around `view`: title, icon, sizes and background. Not shown yet.
     static GtkWidget* createWindow(WindowSpec const&, std::string const& iconName, WebKitWebView* view);
-    // Reload and print, for a window whose spec keeps the browser keys.
+    // Reload and print, for a window that keeps the browser keys.
     static void addBrowserKeys(GtkWidget* window, WebKitWebView* view);
 };
 
