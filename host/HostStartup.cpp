@@ -1,9 +1,7 @@
 // The start-up steps before the window; see HostStartup.h.
 #include "host/HostStartup.h"
 
-#include "host/OpenerService.h"
 #include "host/StackThread.h"
-#include "host/UpdateService.h"
 
 #include <optional>
 
@@ -15,9 +13,8 @@ Result<PreparedHost> HostStartup::prepare(UrlLauncher& launcher, ConfigBuilder c
     if (!key)
         return Error { couldNotStart(key.error().message) };
 
-    std::vector<std::unique_ptr<HostService>> services;
-    services.push_back(std::make_unique<UpdateService>());
-    services.push_back(std::make_unique<OpenerService>(launcher));
+    auto updater = std::make_unique<UpdateService>();
+    auto opener = std::make_unique<OpenerService>(launcher);
 
     // The configuration is large generated code in some hosts; it gets its own deep stack so that
     // the start thread's stack size never decides whether the program starts.
@@ -34,7 +31,7 @@ Result<PreparedHost> HostStartup::prepare(UrlLauncher& launcher, ConfigBuilder c
     if (!config->isOk())
         return Error { "lexorb: building the generated application context failed during creation: " + config->error().message };
 
-    return PreparedHost { key.value(), std::move(services), std::move(*config).value() };
+    return PreparedHost { key.value(), std::move(updater), std::move(opener), std::move(*config).value() };
 }
 
 }

@@ -6,8 +6,11 @@
 #include "host/BridgeKey.h"
 #include "host/HostConfig.h"
 #include "host/HostService.h"
+#include "host/OpenerService.h"
+#include "host/UpdateService.h"
 #include "host/UrlLauncher.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,8 +19,12 @@ namespace lexorb {
 
 struct PreparedHost {
     BridgeKey key;
-    std::vector<std::unique_ptr<HostService>> services;   // in registration order: updater, opener
+    std::unique_ptr<UpdateService> updater;
+    std::unique_ptr<OpenerService> opener;
     HostConfig config;
+
+    // In registration order, which is the order they initialise and place their page scripts in.
+    std::array<HostService*, 2> services() const { return { updater.get(), opener.get() }; }
 };
 
 class HostStartup {

@@ -23,7 +23,8 @@ constexpr std::string_view withoutTrailingSlash(std::string_view origin)
 std::string_view platformKindName(PlatformKind kind)
 {
     switch (kind) {
-    case PlatformKind::Windows: return "windows";
+    // The desktop host on every system; the server and its stored records know it by this name.
+    case PlatformKind::Desktop: return "windows";
     case PlatformKind::Android: return "android";
     case PlatformKind::Web: return "web";
     }
@@ -33,7 +34,7 @@ std::string_view platformKindName(PlatformKind kind)
 PlatformKind platformKind(PageLocation const& location)
 {
     if (location.hostBridge || location.hostname == desktopContentHost)
-        return PlatformKind::Windows;
+        return PlatformKind::Desktop;
     if (location.nativeShell || (location.hostname == "localhost" && location.protocol == "https:" && location.port.empty()))
         return PlatformKind::Android;
     return PlatformKind::Web;

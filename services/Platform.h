@@ -9,7 +9,7 @@
 
 namespace lexorb {
 
-enum class PlatformKind { Windows, Android, Web };
+enum class PlatformKind { Desktop, Android, Web };
 
 // "windows", "android" or "web", as messages to the server name the platform.
 std::string_view platformKindName(PlatformKind);

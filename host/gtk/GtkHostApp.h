@@ -1,5 +1,6 @@
-// GtkHostApp: the desktop host on GTK 4 and WebKitGTK: window `main` with its web view, the content
-// scheme, the page bridge and the event loop. Created once per process, on the start thread.
+// GtkHostApp: the desktop host on GTK 4 and WebKitGTK: its start (the profile, the services, window
+// `main`) and its event loop, with what the web view reports. Created once per process, on the start
+// thread; the window's building, its close and a test build's probe controls have files of their own.
 #pragma once
 
 #include "host/CommandBridge.h"
@@ -7,7 +8,10 @@
 #include "host/HostStartup.h"
 #include "host/ProfileFolder.h"
 #include "host/gtk/GlibTaskRunner.h"
+#include "host/gtk/GtkCloseSequence.h"
 #include "host/gtk/GtkContentScheme.h"
+#include "host/gtk/GtkProbeControl.h"
+#include "host/gtk/GtkWindowParts.h"
 #include "host/gtk/HostDialog.h"
 #include "host/gtk/InstanceChannel.h"
 
@@ -17,19 +21,16 @@
 #include <string>
 #include <vector>
 
-typedef struct _GtkWidget GtkWidget;
 typedef struct _GMainLoop GMainLoop;
-typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
-typedef struct _WebKitNetworkSession WebKitNetworkSession;
 
 namespace lexorb {
 
-class GtkHostApp final : private ProbeControl {
+class GtkHostApp final {
 public:
     // `arguments`: the program's own start arguments (its path excluded), for its start after an update.
     GtkHostApp(PreparedHost prepared, HostProbe* probe, std::vector<std::string> arguments = {});
-    ~GtkHostApp() override;
+    ~GtkHostApp();
     GtkHostApp(GtkHostApp const&) = delete;
     GtkHostApp& operator=(GtkHostApp const&) = delete;
 
@@ -50,9 +51,11 @@ public:
     struct Signals;
 
 private:
+    // The profile claimed for this process alone; AlreadyRunning when another holds it.
+    Result<Started> claimProfile();
     Result<Ok> createWindow(WindowSpec const&);
-    // A test build's proxy and accepted certificate (HostProbe::network); nothing otherwise.
-    Result<Ok> routeTestNetwork(WebKitNetworkSession*);
+    void connectViewSignals();
+    void watchStopSignals();
     Result<Ok> installPageScripts();
     void renewBridgeKey();
     void attachUpdateService();
@@ -63,24 +66,7 @@ private:
     // Shows an error or notice and waits until the player dismisses it (unless a probe takes it).
     void showDialog(DialogKind, std::string const& line, std::string const& primary, std::string const& secondary);
     bool decideNavigation(std::string const& uri);
-    // The orderly end of the window: page hidden, its storage on disk, then the window goes.
-    void beginClose();
-    void flushStorageAndFinish();
-    void finishClose();
     std::string profilePath() const;
-
-    // ProbeControl
-    void evaluate(std::string const& body, std::function<void(Result<std::string>)> done) override;
-    void load(std::string const& uri) override;
-    WindowFacts windowFacts() const override;
-    void requestDefaultSize(LogicalSize) override;
-    void terminateWebProcess() override;
-    void close() override;
-    std::string bridgeKey() const override { return m_bridge.key().text(); }
-
-    enum class Phase { Starting, Running, Closing, Ended };
-    // How long a close waits at most for the page's page-hide handling.
-    static constexpr unsigned closeGraceMilliseconds = 3000;
 
     PreparedHost m_prepared;
     HostProbe* m_probe { nullptr };
@@ -88,21 +74,19 @@ private:
     // Shared with the work it runs, which may outlive the window by a moment.
     std::shared_ptr<GlibTaskRunner> m_tasks { std::make_shared<GlibTaskRunner>() };
     CommandBridge m_bridge;
+    GtkWindowParts m_parts;
+    GtkProbeControl m_probeControl { m_parts, m_bridge };
+    GtkCloseSequence m_close { m_parts };
     std::optional<ProfileFolder> m_profile;
     std::unique_ptr<InstanceChannel> m_instance;
     std::unique_ptr<GtkContentScheme> m_scheme;
     WebKitUserContentManager* m_contents { nullptr };
-    GtkWidget* m_window { nullptr };
-    WebKitWebView* m_view { nullptr };
     GMainLoop* m_loop { nullptr };
-    Phase m_phase { Phase::Starting };
     bool m_pageShown { false };
     bool m_failed { false };
     int m_loadsStarted { 0 };
-    std::string m_hostLoad;             // the one address outside the content the host itself asked for
     std::int64_t m_lastRecovery { 0 };  // monotonic microseconds of the last reload after a web process ended
     std::vector<unsigned> m_sources;    // the signal watches
-    unsigned m_closeTimer { 0 };
     int m_signalDescriptor { -1 };
 };
 

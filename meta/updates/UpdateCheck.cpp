@@ -125,7 +125,7 @@ void checkForUpdate(UpdateCheckServices const& services, UpdateCheckRequest cons
     switch (services.platform) {
     case PlatformKind::Android:
         return checkOnShell(services, request, std::move(done));
-    case PlatformKind::Windows:
+    case PlatformKind::Desktop:
         return checkOnDesktop(services, request, std::move(done));
     case PlatformKind::Web:
         return done("web");

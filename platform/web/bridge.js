@@ -1,8 +1,6 @@
 // The page's host bridge: commands to the desktop program's services through globalThis.lexorbHost,
-// which the program places into the page before any page script runs, and its callbacks back into
-// the game. Outside the desktop program every command is refused at once.
-//
-// [X] invoke (answer or refusal, exactly once)  [X] callbacks by the host's id
+// which the program places into the page before any page script runs. Each command is answered or
+// refused exactly once (at once outside the program); the host's callbacks come back by their id.
 
 mergeInto(LibraryManager.library, {
   $lexorbBridgeText__deps: ['malloc'],

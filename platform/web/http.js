@@ -1,8 +1,6 @@
-// The page's HTTP client: JSON-text requests to the maker's server over fetch, and where the page
-// runs. Every failure becomes an answer of "no answer" (-1), never an exception into the game.
-//
-// [X] GET with caching disabled  [X] POST with keep-alive and no-CORS  [X] page location
-// [X] the offline worker's registration
+// The page's HTTP client over fetch (GETs uncached; POSTs may keep alive and go without CORS), where
+// the page runs, and the offline worker's registration. Every failure becomes the answer "no answer"
+// (-1), never an exception into the game.
 
 mergeInto(LibraryManager.library, {
   lexorb_httpSend__deps: ['malloc'],

@@ -1,10 +1,6 @@
-// The page's platform layer: the few browser calls the game's C++ makes, and the events it receives.
-// Linked with --js-library; every function here is a thin forward with its failures caught, because
-// an exception escaping into the game would stop it.
-//
-// [X] localStorage  [X] fetch  [X] timers  [X] display frames  [X] pointer, keys, resize, visibility
-// [X] reduced motion
-// [ ] canvas, audio, UI layers (their own libraries); the debug hooks belong to the page (page/)
+// The page's platform layer: storage, fetch, timers, frames, input and reduced motion (canvas, audio
+// and UI have libraries of their own; the debug hooks belong to page/). Linked with --js-library; each
+// function is a thin forward with its failures caught, since an exception into the game would stop it.
 
 mergeInto(LibraryManager.library, {
   $lexorbWeb: {

@@ -1,9 +1,6 @@
-// The page's ways out: the clipboard, the system's share sheet and new tabs. Every browser call may
-// be missing or refused (no permission, no focus, no user gesture); each then reports a failure and
-// never throws into the game.
-//
-// [X] navigator.clipboard.writeText  [X] navigator.share (AbortError is the player's cancel)
-// [X] window.open with the opener cut  [X] navigation of the page
+// The page's ways out: the clipboard, the system's share sheet (an AbortError is the player's cancel),
+// new tabs with the opener cut, and navigation. Each browser call may be missing or refused (no
+// permission, focus or user gesture); it then reports a failure and never throws into the game.
 
 mergeInto(LibraryManager.library, {
   lexorb_clipboardWrite: function (requestId, textPointer) {

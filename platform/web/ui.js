@@ -1,10 +1,6 @@
-// The page's UiSurface: the retained layers over the board (HUD, toasts, screens, splash). Elements
-// are named by id; markup comes from the game, already escaped; presses reach the game through one
-// delegated listener a layer. Linked with --js-library.
-//
-// [X] markup (set, patched in place), text, classes, custom properties  [X] rectangles, scrolling, focus, focus traps
-// [X] delegated presses with the click count     [X] locale number grouping
-// [X] text fields: value, Enter as a press, keys kept from the game  [X] selection
+// The page's UiSurface: the retained layers over the board (HUD, toasts, screens, splash). Elements are
+// named by id; markup comes from the game already escaped and may be patched in place; presses, with
+// their click count, reach the game through one delegated listener a layer. Linked with --js-library.
 
 mergeInto(LibraryManager.library, {
   $lexorbUi: {

@@ -113,9 +113,9 @@ TEST(HostStartup, BuildsTheConfigurationOnADeepWorkerStack)
     ASSERT_TRUE(prepared) << prepared.error().message;
     EXPECT_FALSE(onStartThread);
     EXPECT_GE(stack, HostStartup::configStackBytes);
-    ASSERT_EQ(prepared.value().services.size(), 2u);
-    EXPECT_EQ(prepared.value().services[0]->name(), "updater");
-    EXPECT_EQ(prepared.value().services[1]->name(), "opener");
+    ASSERT_EQ(prepared.value().services().size(), 2u);
+    EXPECT_EQ(prepared.value().services()[0]->name(), "updater");
+    EXPECT_EQ(prepared.value().services()[1]->name(), "opener");
     EXPECT_EQ(prepared.value().key.text().size(), 32u);
 }
 
@@ -137,7 +137,7 @@ TEST(HostStartup, ServicesRegisterTheirCommandsWhenInitialised)
     auto prepared = HostStartup::prepare(launcher);
     ASSERT_TRUE(prepared);
     CommandBridge bridge(prepared.value().key, prepared.value().config.contentOrigin(), PermissionSet::mainWindow());
-    for (auto const& service : prepared.value().services)
+    for (auto* service : prepared.value().services())
         ASSERT_TRUE(service->initialise(prepared.value().config, bridge));
     auto send = [&](std::string const& command) {
         std::optional<CommandResult> answer;

@@ -323,7 +323,7 @@ TEST(EndOfGame, SharingInTheDesktopHostAndTheMobileShell)
     {
         testing::RecordingHostBridge bridge;
         EndGame rig([&](EndPlatform& end) {
-            end.platform = PlatformKind::Windows;
+            end.platform = PlatformKind::Desktop;
             end.bridge = &bridge;
         });
         rig.win(0);
@@ -367,7 +367,7 @@ TEST(EndOfGame, OpeningAnotherGame)
         { "web, from localhost", PlatformKind::Web, "localhost", false, "g5", { "/g5/" }, {} },
         { "web, from 127.0.0.1", PlatformKind::Web, "127.0.0.1", false, "g5", { "/g5/" }, {} },
         { "web, from a mirror", PlatformKind::Web, "mirror.example", false, "g5", { "https://api.example/g5/" }, {} },
-        { "desktop host", PlatformKind::Windows, "lexorb.localhost", true, "g5", {}, { hostOpen } },
+        { "desktop host", PlatformKind::Desktop, "lexorb.localhost", true, "g5", {}, { hostOpen } },
         { "mobile shell", PlatformKind::Android, "localhost", false, "g5", { "https://maker.example/games/g5/" }, {} },
         { "a game not in the list", PlatformKind::Web, "api.example", false, "elsewhere", {}, {} },
         { "a path in the argument", PlatformKind::Web, "api.example", false, "../g5", {}, {} },

@@ -57,7 +57,7 @@ struct LayerRig {
             .clock = time.clock(),
             .http = http,
             .pageQuery = pageQuery,
-            .platform = PlatformKind::Windows,
+            .platform = PlatformKind::Desktop,
             .serverBase = "https://games.example",
             .toast = [this](std::string const& text) { toasts.push_back(text); },
             .effects = &effects,

@@ -13,8 +13,8 @@ TEST(Platform, KindFromWhereThePageRuns)
         PlatformKind kind;
     };
     std::vector<Case> const cases {
-        { { "lexorb:", "lexorb.localhost", "", false, false }, PlatformKind::Windows },
-        { { "http:", "127.0.0.1", "8080", true, false }, PlatformKind::Windows },   // the bridge alone says so
+        { { "lexorb:", "lexorb.localhost", "", false, false }, PlatformKind::Desktop },
+        { { "http:", "127.0.0.1", "8080", true, false }, PlatformKind::Desktop },   // the bridge alone says so
         { { "https:", "localhost", "", false, false }, PlatformKind::Android },
         { { "https:", "example.org", "", false, true }, PlatformKind::Android },
         { { "https:", "localhost", "8443", false, false }, PlatformKind::Web },
@@ -30,11 +30,11 @@ TEST(Platform, KindFromWhereThePageRuns)
 TEST(Platform, ServerBaseIsThePagesOwnOriginOnTheWebAndTheGameServerElsewhere)
 {
     EXPECT_EQ(serverBase(PlatformKind::Web), "");
-    EXPECT_EQ(serverBase(PlatformKind::Windows), gameServerOrigin());
+    EXPECT_EQ(serverBase(PlatformKind::Desktop), gameServerOrigin());
     EXPECT_EQ(serverBase(PlatformKind::Android), gameServerOrigin());
     EXPECT_EQ(gameServerOrigin().substr(0, 8), "https://");
     EXPECT_NE(gameServerOrigin().back(), '/');
-    EXPECT_EQ(platformKindName(PlatformKind::Windows), "windows");
+    EXPECT_EQ(platformKindName(PlatformKind::Desktop), "windows");
     EXPECT_EQ(platformKindName(PlatformKind::Android), "android");
     EXPECT_EQ(platformKindName(PlatformKind::Web), "web");
 }

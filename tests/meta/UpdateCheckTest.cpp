@@ -97,7 +97,7 @@ TEST(UpdateCheck, DesktopInstallsUnderTheNotice)
     Fixture fixture;
     fixture.bridge.answers.emplace("plugin:updater|check", std::string(offer));
     fixture.bridge.answers.emplace("plugin:updater|download_and_install", std::string("null"));
-    fixture.run(PlatformKind::Windows);
+    fixture.run(PlatformKind::Desktop);
     EXPECT_EQ(fixture.result, "installing");
     EXPECT_EQ(fixture.notices, std::vector<std::string> { "Updating lexorb to version 0.2.5\u2026" });
     ASSERT_EQ(fixture.bridge.invoked.size(), 2u);
@@ -128,7 +128,7 @@ TEST(UpdateCheck, DesktopOutcomes)
         Fixture fixture;
         fixture.bridge.answers.emplace("plugin:updater|check", test.check);
         fixture.bridge.answers.emplace("plugin:updater|download_and_install", test.install);
-        fixture.run(PlatformKind::Windows);
+        fixture.run(PlatformKind::Desktop);
         EXPECT_EQ(fixture.result, test.result) << test.name;
         EXPECT_EQ(fixture.notices.size(), test.notice ? 1u : 0u) << test.name << ": the notice stays once shown";
     }
