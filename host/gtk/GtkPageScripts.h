@@ -4,7 +4,7 @@
 
 #include "host/BridgeKey.h"
 #include "host/HostService.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <span>
 #include <string>

@@ -6,7 +6,7 @@
 #include "host/HostProbe.h"
 #include "host/WindowSpec.h"
 #include "host/gtk/GtkContentScheme.h"
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // sequence and a test build's probe.
 #pragma once
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 #include <functional>
 #include <string>
