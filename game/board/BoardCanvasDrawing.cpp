@@ -33,7 +33,7 @@ void BoardCanvas::drawTiles(DrawingContext& context, TilesDrawn which)
 {
     if (!m_run)
         return;
-    double const cell = m_geometry.cell;
+    double const cell = m_geometry.cellSize;
     double const inset = std::max(1.5, 0.06 * cell);
     double const s = cell - 2 * inset;   // at least 1: the layout holds cell at 4 or more
     double const radius = 0.18 * s;
@@ -108,8 +108,8 @@ std::optional<BoardCanvas::Bubble> BoardCanvas::nextBubble(DrawingContext& conte
         m_measuredWithFace = faceReady;
     }
     double const width = m_measuredWidth + 30;
-    double const cx = m_geometry.cx + state.dx;
-    return Bubble { .box = { cx - width / 2, m_geometry.previewY - 22, width, 44 }, .textX = cx,
+    double const centreX = m_geometry.wheelX + state.dx;
+    return Bubble { .box = { centreX - width / 2, m_geometry.previewY - 22, width, 44 }, .textX = centreX,
         .fill = spelling ? &m_accentPaint : &m_darkBubble, .text = textPaint, .shaking = state.source == BubbleSource::Shake };
 }
 
@@ -126,13 +126,13 @@ void BoardCanvas::drawBubble(DrawingContext& context, Bubble const& bubble)
 
 void BoardCanvas::drawSwipe(DrawingContext& context)
 {
-    std::size_t const letters = m_geometry.pos.size();
+    std::size_t const letters = m_geometry.letterCentres.size();
     bool started = false;
     context.beginPath();
     for (int index : m_path) {
         if (index < 0 || static_cast<std::size_t>(index) >= letters)
             continue;
-        Point at = m_geometry.pos[static_cast<std::size_t>(index)];
+        Point at = m_geometry.letterCentres[static_cast<std::size_t>(index)];
         if (started)
             context.lineTo(at.x, at.y);
         else
@@ -146,7 +146,7 @@ void BoardCanvas::drawSwipe(DrawingContext& context)
     context.save();
     context.setGlobalAlpha(0.85);
     context.setStrokeStyle(m_accentPaint);
-    context.setLineWidth(std::max(6.0, 0.32 * m_geometry.lr));
+    context.setLineWidth(std::max(6.0, 0.32 * m_geometry.letterRadius));
     context.setLineCap(LineCap::Round);
     context.setLineJoin(LineJoin::Round);
     context.stroke();
@@ -156,15 +156,15 @@ void BoardCanvas::drawSwipe(DrawingContext& context)
 void BoardCanvas::drawLetters(DrawingContext& context, double k)
 {
     std::string const& letters = m_run->letters();
-    std::size_t const count = std::min(letters.size(), m_geometry.pos.size());
-    double const radius = m_geometry.lr * k;
-    context.setFont(m_fonts.text(pixels(1.15 * m_geometry.lr * k)));
+    std::size_t const count = std::min(letters.size(), m_geometry.letterCentres.size());
+    double const radius = m_geometry.letterRadius * k;
+    context.setFont(m_fonts.text(pixels(1.15 * m_geometry.letterRadius * k)));
     context.setStrokeStyle(m_outline);
     context.setLineWidth(3);
     // The disc, its outline and the glyph stay within the radius and the outline's width.
     double const reach = radius + 2;
     for (std::size_t i = 0; i < count; ++i) {
-        Point at = m_geometry.pos[i];
+        Point at = m_geometry.letterCentres[i];
         if (!needsDrawing(Rect { at.x, at.y, 0, 0 }.grown(reach)))
             continue;
         bool selected = std::find(m_path.begin(), m_path.end(), static_cast<int>(i)) != m_path.end();
