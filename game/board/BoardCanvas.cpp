@@ -252,52 +252,30 @@ bool BoardCanvas::needsDrawing(Rect const& area) const
     return clip.empty() || std::any_of(clip.begin(), clip.end(), [&](Rect const& part) { return part.meets(area); });
 }
 
-bool BoardCanvas::backgroundCurrent() const
-{
-    return m_bg && m_bgKey.width == m_geometry.width && m_bgKey.height == m_geometry.height && m_bgKey.pixelRatio == m_geometry.pixelRatio
-        && m_bgKey.ch == m_ch && m_bgKey.withRun == showsRun();
-}
-
 DrawingSurface& BoardCanvas::background(DrawingContext& maker)
 {
-    if (backgroundCurrent())
-        return *m_bg;
-    if (m_bg)
-        m_bg->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    else
-        m_bg = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    DrawingContext& context = m_bg->context();
-    context.setTransform(m_geometry.pixelRatio, 0, 0, m_geometry.pixelRatio, 0, 0);
-    paintBackground(context, m_geometry, m_ch, showsRun() ? WheelDisc::Shown : WheelDisc::Hidden);
-    m_bgKey = { m_geometry.width, m_geometry.height, m_geometry.pixelRatio, m_ch, showsRun() };
-    ++m_bgGeneration;
-    return *m_bg;
-}
-
-bool BoardCanvas::layerCurrent(bool faceReady) const
-{
-    return m_layer && m_layerKey.background == m_bgGeneration && m_layerKey.faceReady == faceReady
-        && m_layerKey.gridX == m_geometry.gridX && m_layerKey.gridY == m_geometry.gridY && m_layerKey.cellSize == m_geometry.cellSize
-        && m_layerKey.run == m_runSerial && m_layerKey.shown == m_run->shown().items() && m_layerKey.face == m_face
-        && m_layerKey.accent == m_ch.accent;
+    m_sceneryKey.width = m_geometry.width;
+    m_sceneryKey.height = m_geometry.height;
+    m_sceneryKey.pixelRatio = m_geometry.pixelRatio;
+    m_sceneryKey.theme = m_ch;
+    m_sceneryKey.withRun = showsRun();
+    return m_layers.scenery(maker, m_sceneryKey, m_geometry, [this](DrawingContext& context) {
+        paintBackground(context, m_geometry, m_ch, showsRun() ? WheelDisc::Shown : WheelDisc::Hidden);
+    });
 }
 
 DrawingSurface& BoardCanvas::gridLayer(DrawingContext& maker, bool faceReady)
 {
-    DrawingSurface& under = background(maker);
-    if (layerCurrent(faceReady))
-        return *m_layer;
-    if (m_layer)
-        m_layer->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    else
-        m_layer = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    DrawingContext& context = m_layer->context();
-    context.drawImage(under, 0, 0);
-    context.setTransform(m_geometry.pixelRatio, 0, 0, m_geometry.pixelRatio, 0, 0);
-    drawGrid(context);
-    m_layerKey = { m_bgGeneration, faceReady, m_geometry.gridX, m_geometry.gridY, m_geometry.cellSize, m_runSerial,
-        m_run->shown().items(), m_face, m_ch.accent };
-    return *m_layer;
+    background(maker);
+    m_gridKey.faceReady = faceReady;
+    m_gridKey.gridX = m_geometry.gridX;
+    m_gridKey.gridY = m_geometry.gridY;
+    m_gridKey.cellSize = m_geometry.cellSize;
+    m_gridKey.run = m_runSerial;
+    m_gridKey.shown = m_run->shown().items();
+    m_gridKey.face = m_face;
+    m_gridKey.accent = m_ch.accent;
+    return m_layers.grid(maker, m_gridKey, m_geometry, [this](DrawingContext& context) { drawGrid(context); });
 }
 
 }

@@ -8,6 +8,7 @@
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardView.h"
 #include "game/board/FontTexts.h"
+#include "game/board/LayerCache.h"
 #include "game/board/RedrawPlanner.h"
 #include "platform/DrawingSurface.h"
 #include "platform/Paint.h"
@@ -72,28 +73,6 @@ public:
     Point jar() const { return m_jar; }
 
 private:
-    // What the cached background was drawn for.
-    struct BackgroundKey {
-        double width { -1 };
-        double height { -1 };
-        double pixelRatio { -1 };
-        ChapterTheme ch;
-        bool withRun { false };   // the wheel's disc is part of the scenery while a run shows
-    };
-    // What the cached grid layer was drawn for. The run serial stands for the puzzle itself: two
-    // puzzles of one size with the same shown cells still differ in where their tiles are.
-    struct LayerKey {
-        int background { -1 };   // generation of the background it was drawn over
-        bool faceReady { false };
-        int gridX { 0 };
-        int gridY { 0 };
-        int cellSize { 0 };
-        int run { -1 };
-        std::vector<Cell> shown;
-        std::string face;
-        std::string accent;
-    };
-
     // What the picture on the surface was drawn from: everything a frame reads except the
     // animations, whose motion is asked of BoardAnimation. A key compared each frame rather than a
     // flag set by each operation, because the picture also changes where the board is not called:
@@ -122,8 +101,6 @@ private:
     // Fills `key` in place, reusing its storage, so a settled frame allocates nothing.
     void fillFrameKey(FrameKey& key, bool faceReady) const;
     bool showsRun() const { return m_run && !m_runHidden; }
-    bool backgroundCurrent() const;
-    bool layerCurrent(bool faceReady) const;
     DrawingSurface& gridLayer(DrawingContext& maker, bool faceReady);
     void refreshPaints();
     void upperWord(std::string& out) const;
@@ -175,11 +152,10 @@ private:
     RedrawPlanner m_redraw;
     std::vector<Rect> m_changingTiles;   // kept between frames, so a frame in motion allocates nothing
 
-    std::unique_ptr<DrawingSurface> m_bg;
-    BackgroundKey m_bgKey;
-    int m_bgGeneration { 0 };
-    std::unique_ptr<DrawingSurface> m_layer;
-    LayerKey m_layerKey;
+    LayerCache m_layers;
+    // Filled in place each time the layers are asked for, so a frame in motion allocates nothing.
+    LayerCache::SceneryKey m_sceneryKey;
+    LayerCache::GridKey m_gridKey;
 
     // Paints and texts kept between frames, so a steady frame builds no strings.
     FontTexts m_fonts;
