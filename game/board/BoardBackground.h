@@ -19,7 +19,7 @@ bool hasStarField(ChapterTheme const&);
 // Star positions as fractions: x of the width, y of 0.55 × the height. The same field every time.
 std::array<Point, starCount> starField();
 
-// Draws in logical units under the context's current transform, covering W × H.
+// Draws in logical units under the context's current transform, covering width × height.
 void paintBackground(DrawingContext&, BoardGeometry const&, ChapterTheme const&, WheelDisc);
 
 }

@@ -1,7 +1,7 @@
-// BoardCanvas, part one: the board's operations, its frame and its two drawing caches.
+// BoardCanvas: the board's operations — layout, the run and its looks, the swipe path, the word, and
+// the animations they start. The frame is in BoardCanvasFrame.cpp.
 #include "game/board/BoardCanvas.h"
 
-#include "game/board/BoardBackground.h"
 #include "common/DrawingUtilities.h"
 #include "game/core/TextCase.h"
 #include "game/core/Catalogue.h"
@@ -10,19 +10,6 @@
 #include <iterator>
 
 namespace lexorb {
-
-namespace {
-
-// Caches are copied pixel for pixel, so the scale the frame loop set must not apply.
-void copyWhole(DrawingContext& context, DrawingSurface const& surface)
-{
-    context.save();
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.drawImage(surface, 0, 0);
-    context.restore();
-}
-
-}
 
 BoardCanvas::BoardCanvas() : BoardCanvas(chapterTheme(0)) { }
 
@@ -34,12 +21,11 @@ BoardCanvas::BoardCanvas(ChapterTheme theme) : m_ch(std::move(theme))
 void BoardCanvas::layout(double width, double height, double ratio)
 {
     // Sizing a canvas clears it even to the size it had, and the geometry alone cannot tell.
-    m_pictureStill = false;
-    m_pictureWhole = false;
+    m_redraw.surfaceCleared();
     m_geometry.layoutWheel(width, height, ratio);
     if (!m_run)
         return;
-    m_geometry.layoutGrid(m_run->w(), m_run->h());
+    m_geometry.layoutGrid(m_run->width(), m_run->height());
     placeLetters();
 }
 
@@ -51,7 +37,7 @@ void BoardCanvas::setRun(PuzzleRun const* run, ChapterTheme const& theme)
     refreshPaints();
     m_path.clear();
     m_animation.resetForRun();
-    layout(m_geometry.W, m_geometry.H, m_geometry.dpr);
+    layout(m_geometry.width, m_geometry.height, m_geometry.pixelRatio);
 }
 
 void BoardCanvas::setTheme(ChapterTheme const& theme)
@@ -140,7 +126,7 @@ void BoardCanvas::bonus(std::string const& word)
 {
     Floater floater;
     std::transform(word.begin(), word.end(), std::back_inserter(floater.text), upperLetter);
-    floater.x = m_geometry.cx;
+    floater.x = m_geometry.wheelX;
     floater.y = m_geometry.previewY;
     floater.tx = m_jar.x;
     floater.ty = m_jar.y;
@@ -152,178 +138,6 @@ void BoardCanvas::refreshPaints()
     m_accentPaint = m_ch.accent;
     m_facePaint = m_face;
     m_lipPaint = shade(m_ch.accent, -0.1);
-}
-
-void BoardCanvas::fillFrameKey(FrameKey& key, bool faceReady) const
-{
-    key.geometry = m_geometry;
-    key.run = m_run;
-    key.runSerial = m_runSerial;
-    if (m_run) {
-        key.letters = m_run->letters();
-        key.shown = m_run->shown().items();
-    } else {
-        key.letters.clear();
-        key.shown.clear();
-    }
-    key.runHidden = m_runHidden;
-    key.ch = m_ch;
-    key.face = m_face;
-    key.faceReady = faceReady;
-    key.path = m_path;
-    key.pointer = m_pointer;
-    key.jar = m_jar;
-}
-
-void BoardCanvas::render(DrawingContext& context, double step)
-{
-    // A hidden run's animations stand still, so that it comes back exactly as it was left.
-    if (!m_runHidden)
-        m_animation.advanceClock(step);
-    // The scenery alone has no text, so the menus never ask.
-    bool faceReady = showsRun() && context.fontAvailable(FontTexts::displayFace);
-
-    fillFrameKey(m_comingFrame, faceReady);
-    bool still = !showsRun() || !m_animation.moving(!swiping());
-    if (still && m_pictureStill && m_comingFrame == m_drawnFrame)
-        return;   // the surface shows exactly this frame already
-    bool const sameScene = m_pictureWhole && m_comingFrame == m_drawnFrame;
-    std::swap(m_drawnFrame, m_comingFrame);
-    m_pictureStill = still;
-    m_pictureWhole = true;
-    m_clip.clear();
-
-    if (!showsRun()) {
-        copyWhole(context, background(context));
-        return;
-    }
-    std::optional<Bubble> bubble = nextBubble(context, step, faceReady);
-    bool const wheelMoves = m_animation.spin() > 0 || !m_animation.floaters().empty();
-    double k = m_animation.advanceSpin(step);
-    collectChangingCells(m_changingComing);
-    bool const shaking = (bubble && bubble->shaking) || (m_bubbleDrawn && m_bubbleDrawn->shaking);
-    bool const tilesMove = m_animation.tilesMoving();
-    bool const tilesCameToRest = m_tilesMovedDrawn && !tilesMove;
-    bool const onlyTilesAndBubble = sameScene && !wheelMoves && !m_wheelMovedDrawn && !shaking && !tilesCameToRest;
-    m_wheelMovedDrawn = wheelMoves;
-    m_tilesMovedDrawn = tilesMove;
-    // A clipped frame in which nothing changes draws nothing; its motion still moves on.
-    bool const clipped = onlyTilesAndBubble && clipToChanges(context, bubble);
-    if (!onlyTilesAndBubble || clipped)
-        drawRun(context, bubble, k, step, tilesMove, faceReady);
-    if (clipped)
-        context.restore();
-    std::swap(m_changingDrawn, m_changingComing);
-    m_bubbleDrawn = bubble;
-}
-
-void BoardCanvas::drawRun(DrawingContext& context, std::optional<Bubble> const& bubble, double k, double step, bool tilesMove,
-    bool faceReady)
-{
-    if (tilesMove) {
-        copyWhole(context, background(context));
-        drawTiles(context, TilesDrawn::WithinClip);
-    } else {
-        copyWhole(context, gridLayer(context, faceReady));
-    }
-    context.setTextAlign(TextAlign::Center);
-    context.setTextBaseline(TextBaseline::Middle);
-    if (bubble && needsDrawing(bubble->box))
-        drawBubble(context, *bubble);
-    drawSwipe(context);
-    drawLetters(context, k);
-    drawFloaters(context, step);
-}
-
-void BoardCanvas::collectChangingCells(std::vector<Cell>& out) const
-{
-    out.clear();
-    for (auto const& [key, letter] : m_run->cells())
-        if (m_animation.tileMoving(key))
-            out.push_back(key);
-}
-
-bool BoardCanvas::clipToChanges(DrawingContext& context, std::optional<Bubble> const& coming)
-{
-    if (m_changingDrawn.empty() && m_changingComing.empty() && !m_bubbleDrawn && !coming)
-        return false;
-    // A pixel around each area for the anti-aliased edges. A popping tile overshoots its rest size by
-    // a few percent at most, which its cell's margin holds.
-    constexpr double edge = 1;
-    double const cell = m_geometry.cell;
-    auto addCells = [&](std::vector<Cell> const& cells) {
-        for (Cell key : cells) {
-            Point corner = m_geometry.cellPos(key);
-            m_clip.push_back(Rect { corner.x, corner.y, cell, cell }.grown(edge));
-        }
-    };
-    auto addBubble = [&](std::optional<Bubble> const& bubble) {
-        if (bubble)
-            m_clip.push_back(bubble->box.grown(edge));
-    };
-    addCells(m_changingDrawn);
-    addCells(m_changingComing);
-    addBubble(m_bubbleDrawn);
-    addBubble(coming);
-    context.save();
-    context.beginPath();
-    for (Rect const& area : m_clip)
-        context.rect(area.x, area.y, area.width, area.height);
-    context.clip(FillRule::NonZero);
-    return true;
-}
-
-bool BoardCanvas::needsDrawing(Rect const& area) const
-{
-    return m_clip.empty() || std::any_of(m_clip.begin(), m_clip.end(), [&](Rect const& clip) { return clip.meets(area); });
-}
-
-bool BoardCanvas::backgroundCurrent() const
-{
-    return m_bg && m_bgKey.W == m_geometry.W && m_bgKey.H == m_geometry.H && m_bgKey.dpr == m_geometry.dpr
-        && m_bgKey.ch == m_ch && m_bgKey.withRun == showsRun();
-}
-
-DrawingSurface& BoardCanvas::background(DrawingContext& maker)
-{
-    if (backgroundCurrent())
-        return *m_bg;
-    if (m_bg)
-        m_bg->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    else
-        m_bg = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    DrawingContext& context = m_bg->context();
-    context.setTransform(m_geometry.dpr, 0, 0, m_geometry.dpr, 0, 0);
-    paintBackground(context, m_geometry, m_ch, showsRun() ? WheelDisc::Shown : WheelDisc::Hidden);
-    m_bgKey = { m_geometry.W, m_geometry.H, m_geometry.dpr, m_ch, showsRun() };
-    ++m_bgGeneration;
-    return *m_bg;
-}
-
-bool BoardCanvas::layerCurrent(bool faceReady) const
-{
-    return m_layer && m_layerKey.background == m_bgGeneration && m_layerKey.faceReady == faceReady
-        && m_layerKey.gx == m_geometry.gx && m_layerKey.gy == m_geometry.gy && m_layerKey.cell == m_geometry.cell
-        && m_layerKey.run == m_runSerial && m_layerKey.shown == m_run->shown().items() && m_layerKey.face == m_face
-        && m_layerKey.accent == m_ch.accent;
-}
-
-DrawingSurface& BoardCanvas::gridLayer(DrawingContext& maker, bool faceReady)
-{
-    DrawingSurface& under = background(maker);
-    if (layerCurrent(faceReady))
-        return *m_layer;
-    if (m_layer)
-        m_layer->resize(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    else
-        m_layer = maker.createSurface(m_geometry.pixelWidth(), m_geometry.pixelHeight());
-    DrawingContext& context = m_layer->context();
-    context.drawImage(under, 0, 0);
-    context.setTransform(m_geometry.dpr, 0, 0, m_geometry.dpr, 0, 0);
-    drawGrid(context);
-    m_layerKey = { m_bgGeneration, faceReady, m_geometry.gx, m_geometry.gy, m_geometry.cell, m_runSerial,
-        m_run->shown().items(), m_face, m_ch.accent };
-    return *m_layer;
 }
 
 }

@@ -8,6 +8,8 @@
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardView.h"
 #include "game/board/FontTexts.h"
+#include "game/board/LayerCache.h"
+#include "game/board/RedrawPlanner.h"
 #include "platform/DrawingSurface.h"
 #include "platform/Paint.h"
 
@@ -71,28 +73,6 @@ public:
     Point jar() const { return m_jar; }
 
 private:
-    // What the cached background was drawn for.
-    struct BackgroundKey {
-        double W { -1 };
-        double H { -1 };
-        double dpr { -1 };
-        ChapterTheme ch;
-        bool withRun { false };   // the wheel's disc is part of the scenery while a run shows
-    };
-    // What the cached grid layer was drawn for. The run serial stands for the puzzle itself: two
-    // puzzles of one size with the same shown cells still differ in where their tiles are.
-    struct LayerKey {
-        int background { -1 };   // generation of the background it was drawn over
-        bool faceReady { false };
-        int gx { 0 };
-        int gy { 0 };
-        int cell { 0 };
-        int run { -1 };
-        std::vector<Cell> shown;
-        std::string face;
-        std::string accent;
-    };
-
     // What the picture on the surface was drawn from: everything a frame reads except the
     // animations, whose motion is asked of BoardAnimation. A key compared each frame rather than a
     // flag set by each operation, because the picture also changes where the board is not called:
@@ -121,8 +101,6 @@ private:
     // Fills `key` in place, reusing its storage, so a settled frame allocates nothing.
     void fillFrameKey(FrameKey& key, bool faceReady) const;
     bool showsRun() const { return m_run && !m_runHidden; }
-    bool backgroundCurrent() const;
-    bool layerCurrent(bool faceReady) const;
     DrawingSurface& gridLayer(DrawingContext& maker, bool faceReady);
     void refreshPaints();
     void upperWord(std::string& out) const;
@@ -138,12 +116,9 @@ private:
     };
     std::optional<Bubble> nextBubble(DrawingContext&, double dt, bool faceReady);
     void drawBubble(DrawingContext&, Bubble const&);
-    // The cells whose tiles this frame draws directly, not from the cached grid: waiting to pop,
+    // The squares of the tiles this frame draws directly, not from the cached grid: waiting to pop,
     // popping, or flashing.
-    void collectChangingCells(std::vector<Cell>& out) const;
-    // Narrows the clip (inside a save) to the tiles and the bubble that change between the drawn frame
-    // and this one. False, and nothing saved, when nothing there changes.
-    bool clipToChanges(DrawingContext&, std::optional<Bubble> const& coming);
+    void collectChangingTiles(std::vector<Rect>& out) const;
     // Whether an area (logical units) needs drawing this frame: always in a full frame, and in a
     // clipped one only where it meets the clip. What lies wholly outside is not even recorded.
     bool needsDrawing(Rect const& area) const;
@@ -171,31 +146,16 @@ private:
 
     FrameKey m_drawnFrame;
     FrameKey m_comingFrame;   // filled each frame; swapped with the drawn key when it is drawn
-    // Whether the surface holds a still picture drawn from m_drawnFrame. False at first, after a
-    // layout, and after a frame drawn in motion: the frame after a motion's last step still differs
-    // from it (a flight's last faint trace is gone), whatever else stays the same.
-    bool m_pictureStill { false };
     // A frame whose key matches the drawn one, with only tiles and the bubble in motion, redraws just
     // where they are and were: the rest of the surface shows it already. That takes a popping word's
-    // frames from a full-surface redraw down to a few tiles, for the browser as much as for us. These
-    // say what the last drawn frame showed in motion. The surface holds a whole frame except at first
-    // and after a layout (sizing clears it); the wheel moves under the shuffle pulse and the flights.
-    // The frame in which the last tile comes to rest is drawn in full, from the cached grid: tiles
-    // drawn straight onto the opaque surface round their anti-aliased edges a shade differently, and
-    // the surface then ends exactly as any full frame of the same state draws it.
-    bool m_pictureWhole { false };
-    bool m_tilesMovedDrawn { false };
-    std::vector<Cell> m_changingDrawn;
-    std::vector<Cell> m_changingComing;
-    bool m_wheelMovedDrawn { false };
-    std::optional<Bubble> m_bubbleDrawn;
-    std::vector<Rect> m_clip;   // the areas of this frame's clip; empty in a full frame
+    // frames from a full-surface redraw down to a few tiles, for the browser as much as for us.
+    RedrawPlanner m_redraw;
+    std::vector<Rect> m_changingTiles;   // kept between frames, so a frame in motion allocates nothing
 
-    std::unique_ptr<DrawingSurface> m_bg;
-    BackgroundKey m_bgKey;
-    int m_bgGeneration { 0 };
-    std::unique_ptr<DrawingSurface> m_layer;
-    LayerKey m_layerKey;
+    LayerCache m_layers;
+    // Filled in place each time the layers are asked for, so a frame in motion allocates nothing.
+    LayerCache::SceneryKey m_sceneryKey;
+    LayerCache::GridKey m_gridKey;
 
     // Paints and texts kept between frames, so a steady frame builds no strings.
     FontTexts m_fonts;

@@ -28,7 +28,7 @@ nlohmann::ordered_json boardJson(BoardCanvas const& board)
     BoardAnimation const& animation = board.animation();
     ChapterTheme const& theme = board.ch();
     nlohmann::ordered_json positions = nlohmann::ordered_json::array();
-    for (Point point : geometry.pos)
+    for (Point point : geometry.letterCentres)
         positions.push_back(pointJson(point));
     nlohmann::ordered_json floaters = nlohmann::ordered_json::array();
     for (Floater const& floater : animation.floaters())
@@ -36,9 +36,9 @@ nlohmann::ordered_json boardJson(BoardCanvas const& board)
             { "ty", floater.ty }, { "age", floater.age }, { "color", floater.color } });
     auto pointer = board.pointer();
     return {
-        { "W", geometry.W }, { "H", geometry.H }, { "dpr", geometry.dpr }, { "top", BoardGeometry::top },
-        { "cell", geometry.cell }, { "gx", geometry.gx }, { "gy", geometry.gy },
-        { "cx", geometry.cx }, { "cy", geometry.cy }, { "R", geometry.R }, { "lr", geometry.lr },
+        { "W", geometry.width }, { "H", geometry.height }, { "dpr", geometry.pixelRatio }, { "top", BoardGeometry::top },
+        { "cell", geometry.cellSize }, { "gx", geometry.gridX }, { "gy", geometry.gridY },
+        { "cx", geometry.wheelX }, { "cy", geometry.wheelY }, { "R", geometry.wheelRadius }, { "lr", geometry.letterRadius },
         { "previewY", geometry.previewY }, { "pos", positions },
         { "path", board.path() }, { "word", board.word() },
         { "pointer", pointer ? pointJson(*pointer) : nlohmann::ordered_json(nullptr) },

@@ -15,8 +15,9 @@ struct BoardGeometry {
     static constexpr double top = 64;          // the HUD's top bar; the grid starts 8 below it
     static constexpr int smallestCell = 4;     // keeps every tile at least one unit wide
 
-    // Wheel and preview line for a surface of width × height units drawn at `ratio` pixels per unit.
-    void layoutWheel(double width, double height, double ratio);
+    // Wheel and preview line for a surface of `surfaceWidth` × `surfaceHeight` units drawn at `ratio`
+    // pixels per unit.
+    void layoutWheel(double surfaceWidth, double surfaceHeight, double ratio);
     // The grid of columns × rows cells, centred in the band between the HUD and the preview line.
     void layoutGrid(int columns, int rows);
     // Letter radius and centres for `count` letters, letter 0 straight above the centre, clockwise.
@@ -31,23 +32,23 @@ struct BoardGeometry {
     Point letterPos(int index) const;
     // The top-left corner of a cell's square; the grid's corner for a key that names no cell.
     Point cellPos(Cell) const;
-    Point cellPos(int column, int row) const { return { gx + double(column) * cell, gy + double(row) * cell }; }
+    Point cellPos(int column, int row) const { return { gridX + double(column) * cellSize, gridY + double(row) * cellSize }; }
     // The backing store in device pixels, as the drawing caches are sized.
     int pixelWidth() const;
     int pixelHeight() const;
 
-    double W { 400 };
-    double H { 800 };
-    double dpr { 1 };
-    int cell { 40 };
-    int gx { 0 };
-    int gy { 0 };
-    double cx { 200 };
-    double cy { 600 };
-    double R { 120 };
-    double lr { 30 };
+    double width { 400 };      // the surface, in logical units
+    double height { 800 };
+    double pixelRatio { 1 };   // device pixels per logical unit
+    int cellSize { 40 };       // one grid square's side
+    int gridX { 0 };           // the grid's top-left corner
+    int gridY { 0 };
+    double wheelX { 200 };     // the wheel's centre
+    double wheelY { 600 };
+    double wheelRadius { 120 };
+    double letterRadius { 30 };   // one letter's disc on the wheel
     double previewY { 420 };
-    std::vector<Point> pos;
+    std::vector<Point> letterCentres;
 
     bool operator==(BoardGeometry const&) const = default;
 };

@@ -53,15 +53,15 @@ nlohmann::ordered_json runJson(PuzzleRun const& run)
     for (char letter : run.letters())
         letters.push_back(std::string(1, letter));
     return {
-        { "p", puzzleDefJson(run.p()) },
+        { "p", puzzleDefJson(run.puzzle()) },
         { "letters", letters },
         { "slots", slots },
         { "cells", cells },
         { "found", run.found().items() },
         { "bonus", run.bonus().items() },
         { "shown", cellKeys(run.shown().items()) },
-        { "w", run.w() },
-        { "h", run.h() },
+        { "w", run.width() },
+        { "h", run.height() },
         { "won", run.won() },
         { "left", run.left() },
     };

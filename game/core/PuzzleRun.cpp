@@ -33,7 +33,7 @@ auto findCell(Cells& cells, Cell key)
 }
 
 PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
-    : m_p(def)
+    : m_puzzle(def)
     , m_dictionary(dictionary)
     , m_letters(def.l)
 {
@@ -52,8 +52,8 @@ PuzzleRun::PuzzleRun(PuzzleDef def, Dictionary const& dictionary)
                 m_cells.emplace_back(key, placement.word[a]);
             else
                 existing->second = placement.word[a];
-            m_w = std::max(m_w, column + 1);
-            m_h = std::max(m_h, row + 1);
+            m_width = std::max(m_width, column + 1);
+            m_height = std::max(m_height, row + 1);
         }
         m_slots.push_back(std::move(slot));
     }
@@ -184,7 +184,7 @@ void PuzzleRun::shuffle(RandomSource& random)
             auto j = static_cast<std::size_t>(std::min(unit, 1.0) * static_cast<double>(i + 1));
             std::swap(m_letters[i], m_letters[std::min(j, i)]);
         }
-        if (m_letters != m_p.l || m_letters.size() < 3)
+        if (m_letters != m_puzzle.l || m_letters.size() < 3)
             return;
     }
 }

@@ -65,15 +65,15 @@ public:
     // `dictionary` must outlive the run; it may still be absent (then only crossword words count).
     PuzzleRun(PuzzleDef, Dictionary const&);
 
-    PuzzleDef const& p() const { return m_p; }
+    PuzzleDef const& puzzle() const { return m_puzzle; }
     std::string const& letters() const { return m_letters; }
     std::vector<Slot> const& slots() const { return m_slots; }
     std::vector<std::pair<Cell, char>> const& cells() const { return m_cells; }
     OrderedSet<std::string> const& found() const { return m_found; }
     OrderedSet<std::string> const& bonus() const { return m_bonus; }
     OrderedSet<Cell> const& shown() const { return m_shown; }
-    int w() const { return m_w; }
-    int h() const { return m_h; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
     bool won() const { return left() == 0; }
     int left() const;
@@ -108,7 +108,7 @@ public:
 private:
     Slot const* slotWithWord(std::string_view word) const;
 
-    PuzzleDef m_p;
+    PuzzleDef m_puzzle;
     Dictionary const& m_dictionary;
     std::string m_letters;
     std::vector<Slot> m_slots;
@@ -116,8 +116,8 @@ private:
     OrderedSet<std::string> m_found;
     OrderedSet<std::string> m_bonus;
     OrderedSet<Cell> m_shown;
-    int m_w { 0 };
-    int m_h { 0 };
+    int m_width { 0 };
+    int m_height { 0 };
 };
 
 // Submits every crossword word in slot order; counts the submissions that found their word. Pays,

@@ -77,10 +77,10 @@ TEST_F(BoardCanvasTest, WordJoinsThePathsLetters)
 
 TEST_F(BoardCanvasTest, AShuffleKeepsTheDiscsAndMovesTheLetters)
 {
-    std::vector<Point> before = board.geometry().pos;
+    std::vector<Point> before = board.geometry().letterCentres;
     run.setLetters("lrea");
     board.placeLetters();
-    EXPECT_EQ(board.geometry().pos, before);
+    EXPECT_EQ(board.geometry().letterCentres, before);
     Point onSecond = board.letterPos(1);
     ASSERT_EQ(board.letterAt(onSecond.x, onSecond.y, 1), 1);
     board.setPath({ 1 });
@@ -100,9 +100,9 @@ TEST_F(BoardCanvasTest, SetRunLaysOutTheNewGridAndForgetsTheOldOnesAnimations)
     EXPECT_TRUE(board.animation().cellT().empty());
     EXPECT_TRUE(board.animation().floaters().empty());
     EXPECT_DOUBLE_EQ(board.animation().shakeT(), 0.4);
-    EXPECT_EQ(board.geometry().cell, 58);
-    EXPECT_EQ(board.geometry().gx, 463);
-    EXPECT_EQ(board.geometry().pos.size(), 3u);
+    EXPECT_EQ(board.geometry().cellSize, 58);
+    EXPECT_EQ(board.geometry().gridX, 463);
+    EXPECT_EQ(board.geometry().letterCentres.size(), 3u);
     EXPECT_EQ(board.ch(), aurora);
 }
 

@@ -23,9 +23,9 @@ struct LayoutCase {
     double width, height;
     int columns, rows;
     std::size_t letters;
-    double R, cx, cy, previewY;
-    int cell, gx, gy;
-    double lr;
+    double wheelRadius, wheelX, wheelY, previewY;
+    int cellSize, gridX, gridY;
+    double letterRadius;
     std::optional<Point> letterZero;
 };
 
@@ -42,18 +42,18 @@ TEST(BoardGeometry, LayoutOfTheTypicalWindows)
     for (LayoutCase const& c : cases) {
         SCOPED_TRACE(c.name);
         BoardGeometry g = laidOut(c.width, c.height, c.columns, c.rows, c.letters);
-        EXPECT_DOUBLE_EQ(g.R, c.R);
-        EXPECT_DOUBLE_EQ(g.cx, c.cx);
-        EXPECT_DOUBLE_EQ(g.cy, c.cy);
+        EXPECT_DOUBLE_EQ(g.wheelRadius, c.wheelRadius);
+        EXPECT_DOUBLE_EQ(g.wheelX, c.wheelX);
+        EXPECT_DOUBLE_EQ(g.wheelY, c.wheelY);
         EXPECT_DOUBLE_EQ(g.previewY, c.previewY);
-        EXPECT_EQ(g.cell, c.cell);
-        EXPECT_EQ(g.gx, c.gx);
-        EXPECT_EQ(g.gy, c.gy);
-        EXPECT_NEAR(g.lr, c.lr, 1e-9);
-        ASSERT_EQ(g.pos.size(), c.letters);
+        EXPECT_EQ(g.cellSize, c.cellSize);
+        EXPECT_EQ(g.gridX, c.gridX);
+        EXPECT_EQ(g.gridY, c.gridY);
+        EXPECT_NEAR(g.letterRadius, c.letterRadius, 1e-9);
+        ASSERT_EQ(g.letterCentres.size(), c.letters);
         if (c.letterZero) {
-            EXPECT_NEAR(g.pos[0].x, c.letterZero->x, 1e-9);
-            EXPECT_NEAR(g.pos[0].y, c.letterZero->y, 1e-9);
+            EXPECT_NEAR(g.letterCentres[0].x, c.letterZero->x, 1e-9);
+            EXPECT_NEAR(g.letterCentres[0].y, c.letterZero->y, 1e-9);
         }
     }
 }
@@ -61,7 +61,7 @@ TEST(BoardGeometry, LayoutOfTheTypicalWindows)
 TEST(BoardGeometry, RingRadiusLeavesATenthOfTheWheelOutside)
 {
     BoardGeometry g = laidOut(400, 800, 3, 3, 3);
-    EXPECT_NEAR(std::hypot(g.pos[0].x - g.cx, g.pos[0].y - g.cy), 81.9, 1e-9);
+    EXPECT_NEAR(std::hypot(g.letterCentres[0].x - g.wheelX, g.letterCentres[0].y - g.wheelY), 81.9, 1e-9);
 }
 
 TEST(BoardGeometry, WheelRadiusFloorsAt80OnShortOrNarrowWindows)
@@ -72,11 +72,11 @@ TEST(BoardGeometry, WheelRadiusFloorsAt80OnShortOrNarrowWindows)
     for (auto [width, height] : sizes) {
         BoardGeometry g;
         g.layoutWheel(width, height, 1);
-        EXPECT_DOUBLE_EQ(g.R, 80) << width << "x" << height;
+        EXPECT_DOUBLE_EQ(g.wheelRadius, 80) << width << "x" << height;
     }
     BoardGeometry justAbove;
     justAbove.layoutWheel(1100, 405, 1);
-    EXPECT_DOUBLE_EQ(justAbove.R, 81);
+    EXPECT_DOUBLE_EQ(justAbove.wheelRadius, 81);
 }
 
 TEST(BoardGeometry, TilesKeepAPositiveSizeOnTinySurfaces)
@@ -86,19 +86,19 @@ TEST(BoardGeometry, TilesKeepAPositiveSizeOnTinySurfaces)
     } const sizes[] { { 360, 340 }, { 200, 300 }, { 30, 900 }, { 0, 0 } };
     for (auto [width, height] : sizes) {
         BoardGeometry g = laidOut(width, height, 8, 8, 7);
-        EXPECT_EQ(g.cell, BoardGeometry::smallestCell) << width << "x" << height;
+        EXPECT_EQ(g.cellSize, BoardGeometry::smallestCell) << width << "x" << height;
         // Tile side: cell − 2 × max(1.5, 0.06 × cell).
-        EXPECT_GT(g.cell - 2 * std::max(1.5, 0.06 * g.cell), 0);
+        EXPECT_GT(g.cellSize - 2 * std::max(1.5, 0.06 * g.cellSize), 0);
     }
 }
 
 TEST(BoardGeometry, LettersStartAtTheTopAndGoClockwise)
 {
     BoardGeometry g = laidOut(1100, 800, 8, 8, 4);
-    EXPECT_NEAR(g.pos[1].x - g.cx, g.cy - g.pos[0].y, 1e-9);   // right of the centre
-    EXPECT_NEAR(g.pos[1].y, g.cy, 1e-9);
-    EXPECT_NEAR(g.pos[2].y - g.cy, g.cy - g.pos[0].y, 1e-9);   // below
-    EXPECT_NEAR(g.pos[3].x, 2 * g.cx - g.pos[1].x, 1e-9);      // left
+    EXPECT_NEAR(g.letterCentres[1].x - g.wheelX, g.wheelY - g.letterCentres[0].y, 1e-9);   // right of the centre
+    EXPECT_NEAR(g.letterCentres[1].y, g.wheelY, 1e-9);
+    EXPECT_NEAR(g.letterCentres[2].y - g.wheelY, g.wheelY - g.letterCentres[0].y, 1e-9);   // below
+    EXPECT_NEAR(g.letterCentres[3].x, 2 * g.wheelX - g.letterCentres[1].x, 1e-9);      // left
 }
 
 TEST(BoardGeometry, EnlargedDiscsNeverOverlapForThreeToSevenLetters)
@@ -106,11 +106,11 @@ TEST(BoardGeometry, EnlargedDiscsNeverOverlapForThreeToSevenLetters)
     for (std::size_t letters = 3; letters <= 7; ++letters) {
         for (double height : { 520.0, 800.0, 1080.0 }) {
             BoardGeometry g = laidOut(1100, height, 8, 8, letters);
-            double neighbours = std::hypot(g.pos[1].x - g.pos[0].x, g.pos[1].y - g.pos[0].y);
-            EXPECT_GT(neighbours, 2 * 1.25 * g.lr) << letters << " letters at height " << height;
+            double neighbours = std::hypot(g.letterCentres[1].x - g.letterCentres[0].x, g.letterCentres[1].y - g.letterCentres[0].y);
+            EXPECT_GT(neighbours, 2 * 1.25 * g.letterRadius) << letters << " letters at height " << height;
             for (std::size_t i = 0; i < letters; ++i) {
-                EXPECT_EQ(g.letterAt(g.pos[i].x, g.pos[i].y, 1.25), int(i));
-                EXPECT_EQ(g.letterAt(g.pos[i].x, g.pos[i].y, 0.85), int(i));
+                EXPECT_EQ(g.letterAt(g.letterCentres[i].x, g.letterCentres[i].y, 1.25), int(i));
+                EXPECT_EQ(g.letterAt(g.letterCentres[i].x, g.letterCentres[i].y, 0.85), int(i));
             }
         }
     }
@@ -119,7 +119,7 @@ TEST(BoardGeometry, EnlargedDiscsNeverOverlapForThreeToSevenLetters)
 TEST(BoardGeometry, HitTestCountsTheRimAndNothingBeyondIt)
 {
     BoardGeometry g = laidOut(1100, 800, 8, 8, 7);   // letter 0 at (550, 525), lr 30
-    ASSERT_EQ(g.pos[0], (Point { 550, 525 }));
+    ASSERT_EQ(g.letterCentres[0], (Point { 550, 525 }));
     struct HitCase {
         double x, y, factor;
         int expected;
@@ -131,20 +131,20 @@ TEST(BoardGeometry, HitTestCountsTheRimAndNothingBeyondIt)
         { 550 + 37.5001, 525, 1.25, -1 },
         { 550, 525 - 25.5001, 0.85, -1 },
         { 550 + 30.0001, 525, 1, -1 },
-        { g.cx, g.cy, 1.25, -1 },   // the centre of the wheel holds no letter
+        { g.wheelX, g.wheelY, 1.25, -1 },   // the centre of the wheel holds no letter
     };
     for (auto [x, y, factor, expected] : cases)
         EXPECT_EQ(g.letterAt(x, y, factor), expected) << x << "," << y << " × " << factor;
 
-    Point between { (g.pos[0].x + g.pos[1].x) / 2, (g.pos[0].y + g.pos[1].y) / 2 };
+    Point between { (g.letterCentres[0].x + g.letterCentres[1].x) / 2, (g.letterCentres[0].y + g.letterCentres[1].y) / 2 };
     EXPECT_EQ(g.letterAt(between.x, between.y, 1.25), -1);
 }
 
 TEST(BoardGeometry, NoLettersNoHit)
 {
     BoardGeometry g;
-    EXPECT_EQ(g.letterAt(g.cx, g.cy - 80, 1.25), -1);
-    EXPECT_EQ(g.letterPos(0), (Point { g.cx, g.cy }));
+    EXPECT_EQ(g.letterAt(g.wheelX, g.wheelY - 80, 1.25), -1);
+    EXPECT_EQ(g.letterPos(0), (Point { g.wheelX, g.wheelY }));
 }
 
 TEST(BoardGeometry, CellPosIsTheSquaresTopLeftCorner)

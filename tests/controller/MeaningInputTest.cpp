@@ -126,9 +126,9 @@ TEST(BoardGeometry, FindsTheGridSquareUnderAPoint)
     BoardGeometry geometry;
     geometry.layoutWheel(400, 800, 1);
     geometry.layoutGrid(3, 3);
-    double const gx = geometry.gx;
-    double const gy = geometry.gy;
-    double const cell = geometry.cell;
+    double const gx = geometry.gridX;
+    double const gy = geometry.gridY;
+    double const cell = geometry.cellSize;
     struct Case {
         double x, y;
         std::optional<Cell> cell;

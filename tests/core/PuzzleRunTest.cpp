@@ -34,8 +34,8 @@ TEST(PuzzleRun, BuildsSlotsAndCellsFromPlacements)
     ASSERT_EQ(run.slots().size(), 5u);
     EXPECT_EQ(run.slots()[0], (Slot { "real", 2, 1, Direction::Across, cells({ "2,1", "3,1", "4,1", "5,1" }) }));
     EXPECT_EQ(run.slots()[2], (Slot { "earl", 4, 0, Direction::Down, cells({ "4,0", "4,1", "4,2", "4,3" }) }));
-    EXPECT_EQ(run.w(), 6);
-    EXPECT_EQ(run.h(), 4);
+    EXPECT_EQ(run.width(), 6);
+    EXPECT_EQ(run.height(), 4);
     // A crossing keeps its first place in the cell order.
     ASSERT_GE(run.cells().size(), 5u);
     EXPECT_EQ(run.cells()[0], (std::pair<Cell, char> { cell("2,1"), 'r' }));

@@ -94,7 +94,7 @@ public:
         run = newRun;
         theme = newTheme;
         m_path.clear();
-        m_log.add("board setRun " + (run ? std::string(run->p().l) : std::string("none")) + " " + theme.name);
+        m_log.add("board setRun " + (run ? std::string(run->puzzle().l) : std::string("none")) + " " + theme.name);
     }
     void setTheme(ChapterTheme const& newTheme) override
     {

@@ -18,9 +18,9 @@ using namespace lexorb;
 
 void printBoard(PuzzleRun const& run)
 {
-    for (int row = 0; row < run.h(); ++row) {
+    for (int row = 0; row < run.height(); ++row) {
         std::string line;
-        for (int column = 0; column < run.w(); ++column) {
+        for (int column = 0; column < run.width(); ++column) {
             Cell cell { column, row };
             auto letter = run.letterAt(cell);
             line += !letter ? ' ' : run.isShown(cell) ? upperLetter(*letter) : '_';
