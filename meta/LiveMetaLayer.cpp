@@ -226,6 +226,19 @@ void LiveMetaLayer::points(int amount)
         toast(m_season->season.name + " reward ready! Open the season to claim it.");
 }
 
+std::optional<Reward> LiveMetaLayer::takeDailyGift(std::function<void(Reward const&)> const& announce)
+{
+    if (!m_store)
+        return std::nullopt;
+    auto gift = m_store->claimDaily(m_clock.now());
+    if (!gift)
+        return std::nullopt;
+    if (announce)
+        announce(*gift);
+    points(dailyGiftPoints);
+    return gift;
+}
+
 void LiveMetaLayer::toast(std::string const& text)
 {
     if (m_panel)
@@ -295,9 +308,7 @@ void LiveMetaLayer::equip(CosmeticItem const& chosen)
     if (!m_store->owns(item.id))
         m_store->give(Reward::ofItem(item.id));
     if (item.slot == effectSlot) {
-        m_store->record().fx = item.id;
-        m_store->save();
-        applyFx();
+        useEffect(item.id);
         return;
     }
     m_store->equip(item.slot, item.id);
@@ -310,14 +321,21 @@ void LiveMetaLayer::unequip(std::string const& slot)
     if (!m_store)
         return;
     if (slot == effectSlot) {
-        m_store->record().fx = effectModeAuto;
-        m_store->save();
-        applyFx();
+        useEffect(std::string(effectModeAuto));
         return;
     }
     m_store->equip(slot, std::nullopt);
     if (m_options.apply)
         m_options.apply(slot, std::nullopt);
+}
+
+void LiveMetaLayer::useEffect(std::string const& choice)
+{
+    if (!m_store)
+        return;
+    m_store->record().fx = choice;
+    m_store->save();
+    applyFx();
 }
 
 void LiveMetaLayer::reapplyLooks()

@@ -61,6 +61,8 @@ inline constexpr std::string_view seasonsStoreKey = "tarnel.seasons";
 inline constexpr std::string_view seasonsPath = "/seasons.json";
 inline constexpr int updateCheckDelayMs = 2500;
 inline constexpr int startSyncDelayMs = 1200;
+// The season points that come with the daily gift while a season runs.
+inline constexpr int dailyGiftPoints = 5;
 
 class LiveMetaLayer final : public MetaLayer {
 public:
@@ -86,6 +88,10 @@ public:
     // The claimable rewards of the active season, in claim order; empty without one. Reading a
     // season's progress may create it in memory, which saves nothing.
     std::vector<ClaimableReward> claimable();
+    // Pays the day's gift and its season points; none, changing nothing, when it was taken today.
+    // `announce` runs between the two, so that the gift's toast comes before that of a reward the
+    // points make ready.
+    std::optional<Reward> takeDailyGift(std::function<void(Reward const&)> const& announce);
     // A meta toast (through the panel's toasts), and the full-window notice.
     void toast(std::string const& text);
     void notice(std::string const& text);
@@ -101,6 +107,9 @@ public:
     void equip(CosmeticItem const&);
     // A look slot returns to the game's own look; the effect slot returns to "auto".
     void unequip(std::string const& slot);
+    // Saves the ambient effect's choice (an effect item's id, or a mode: auto or off) and puts it into
+    // effect. The caller checks that the choice is one.
+    void useEffect(std::string const& choice);
     void applyFx();
     // The looks of `eq` that are owned and known, handed to the host again.
     void reapplyLooks();

@@ -3,6 +3,7 @@ set(lexorbMetaSourceNames
   LiveMetaLayer.cpp
   MetaClock.cpp
   MetaJson.cpp
+  Shop.cpp
   cosmetics/EffectChoice.cpp
   cosmetics/ItemCatalogue.cpp
   json/JsonWriter.cpp

@@ -1,46 +1,51 @@
 #include "meta/panel/MetaPanel.h"
 
-#include "common/DayKey.h"
 #include "base/WholeNumber.h"
+#include "common/DayKey.h"
 #include "common/Markup.h"
-#include "meta/cosmetics/EffectChoice.h"
 #include "meta/panel/KeyTab.h"
-#include "meta/pictures/MotifPictures.h"
 #include "meta/sync/PlayerKey.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <utility>
 
 namespace lexorb {
 
 namespace {
 
-constexpr double maxPixelRatio = 2;
-// Pictures of pages not visited yet are painted ahead, a few at a time between frames so that no frame
-// waits long on them. They start once the first frames are out, and at three every 32 ms the pages
-// a player opens first are ready well before the splash takes its first click at 1.3 s.
-constexpr int paintAheadAfterMs = 300;
-constexpr int paintAheadEveryMs = 32;
-constexpr int paintAheadPerStep = 3;
-
-// Drawn straight into its canvas: a copy from a tile drawn off screen costs more here than the
-// drawing itself.
-void drawPicture(DrawingContext& context, PanelPicture const& picture, double ratio)
-{
-    context.scale(ratio, ratio);
-    drawSwatch(context, picture.size, picture.size, picture.palette, picture.motif, picture.style);
-}
 constexpr char metaBarPrefix[] = "meta-";
 
-// Actions that pay, spend or change what is in use. The later clicks of a double click land on the
-// page the first one rebuilt, on whatever control now lies under the pointer: they are not a choice.
-bool changesRecord(std::string_view action)
-{
-    static constexpr std::array<std::string_view, 7> paying { "claim", "claim-all", "take-daily", "buy", "equip", "unequip", "fx" };
-    return std::find(paying.begin(), paying.end(), action) != paying.end();
-}
+enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx, MakeKey, CopyKey, UseKey };
+
+// Actions that pay, spend or change what is in use take the first click only. The later clicks of a
+// double click land on the page the first one rebuilt, on whatever control now lies under the
+// pointer: they are not a choice.
+enum class ChangesRecord { No, Yes };
+
+struct ActionEntry {
+    std::string_view name;   // the control's data-action
+    Action action;
+    ChangesRecord changesRecord;
+};
+
+constexpr std::array<ActionEntry, 15> actionTable { {
+    { "season", Action::Season, ChangesRecord::No },
+    { "shop", Action::Shop, ChangesRecord::No },
+    { "daily", Action::Daily, ChangesRecord::No },
+    { "close", Action::Close, ChangesRecord::No },
+    { "claim", Action::Claim, ChangesRecord::Yes },
+    { "claim-all", Action::ClaimAll, ChangesRecord::Yes },
+    { "take-daily", Action::TakeDaily, ChangesRecord::Yes },
+    { "tab", Action::Tab, ChangesRecord::No },
+    { "buy", Action::Buy, ChangesRecord::Yes },
+    { "equip", Action::Equip, ChangesRecord::Yes },
+    { "unequip", Action::Unequip, ChangesRecord::Yes },
+    { "fx", Action::Fx, ChangesRecord::Yes },
+    { "makekey", Action::MakeKey, ChangesRecord::No },
+    { "copykey", Action::CopyKey, ChangesRecord::No },
+    { "usekey", Action::UseKey, ChangesRecord::No },
+} };
 
 }
 
@@ -59,64 +64,26 @@ MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
         };
         m_end = std::make_unique<EndOfGame>(surface, *m_services.end, facts, [this](std::string const& text) { toast(text); });
     }
-    if (m_services.canvases)
-        m_services.timers.after(paintAheadAfterMs, [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (!alive.expired())
-                paintAhead();
-        });
+    m_painter.paintAheadLater([this] { return picturesAhead(); });
 }
 
-double MetaPanel::pictureRatio() const
+std::optional<std::vector<std::vector<PanelPicture>>> MetaPanel::picturesAhead()
 {
-    double ratio = m_services.canvases ? m_services.canvases->devicePixelRatio() : 1;
-    return ratio > 0 ? std::min(ratio, maxPixelRatio) : 1;
-}
-
-void MetaPanel::paintAhead()
-{
-    ElementCanvases* canvases = m_services.canvases;
-    if (!canvases || !m_layer.store())
-        return;
-    if (!m_aheadListed) {
-        // The pages in the order a player is likeliest to open them: the Shop (on its Looks tab),
-        // the Season, then the Shop's other tabs. Their markup is built and thrown away; only the
-        // pictures it names are kept.
-        m_aheadListed = true;
-        PanelFacts shown = facts();
-        auto list = [&](PanelPage page, ShopTab tab) {
-            PanelPictures named;
-            shown.shopTab = tab;
-            (void)pageHtml(page, shown, named);
-            // A page showing one picture twice (a season's scenery and letter set) needs two canvases.
-            std::map<std::string, int> shownSoFar;
-            for (PanelPicture& picture : named.pictures) {
-                int copies = ++shownSoFar[swatchKey(picture, picture.size)];
-                m_ahead.push_back({ std::move(picture), copies });
-            }
-        };
-        list(PanelPage::Shop, ShopTab::Looks);
-        list(PanelPage::Season, ShopTab::Looks);
-        list(PanelPage::Shop, ShopTab::Seasons);
-        list(PanelPage::Shop, ShopTab::Effects);
-        m_aheadNext = 0;
+    if (!m_layer.store())
+        return std::nullopt;
+    // The pages in the order a player is likeliest to open them: the Shop (on its Looks tab), the
+    // Season, then the Shop's other tabs. Their markup is built and thrown away; only the pictures it
+    // names are kept.
+    PanelFacts shown = facts();
+    std::vector<std::vector<PanelPicture>> pages;
+    for (auto [page, tab] : { std::pair { PanelPage::Shop, ShopTab::Looks }, std::pair { PanelPage::Season, ShopTab::Looks },
+             std::pair { PanelPage::Shop, ShopTab::Seasons }, std::pair { PanelPage::Shop, ShopTab::Effects } }) {
+        PanelPictures named;
+        shown.shopTab = tab;
+        (void)pageHtml(page, shown, named);
+        pages.push_back(std::move(named.pictures));
     }
-    double ratio = pictureRatio();
-    // A picture kept already (painted by a visit, or shown twice) is passed over.
-    for (int painted = 0; painted < paintAheadPerStep && m_aheadNext < m_ahead.size(); ++m_aheadNext) {
-        auto const& [picture, copies] = m_ahead[m_aheadNext];
-        int side = static_cast<int>(std::lround(picture.size * ratio));
-        if (DrawingContext* context = canvases->spareCanvas(swatchKey(picture, side), side, side, copies)) {
-            drawPicture(*context, picture, ratio);
-            ++painted;
-        }
-    }
-    if (m_aheadNext < m_ahead.size())
-        m_services.timers.after(paintAheadEveryMs, [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (!alive.expired())
-                paintAhead();
-        });
-    else
-        m_ahead.clear();
+    return pages;
 }
 
 PanelFacts MetaPanel::facts()
@@ -262,20 +229,14 @@ std::string MetaPanel::layerHtml(PanelPage page)
 
 void MetaPanel::onClick(UiPress const& press)
 {
-    static constexpr std::array<std::pair<std::string_view, Action>, 15> table { {
-        { "season", Action::Season }, { "shop", Action::Shop }, { "daily", Action::Daily }, { "close", Action::Close },
-        { "claim", Action::Claim }, { "claim-all", Action::ClaimAll }, { "take-daily", Action::TakeDaily },
-        { "tab", Action::Tab }, { "buy", Action::Buy }, { "equip", Action::Equip }, { "unequip", Action::Unequip },
-        { "fx", Action::Fx }, { "makekey", Action::MakeKey }, { "copykey", Action::CopyKey }, { "usekey", Action::UseKey },
-    } };
     if (press.disabled || !m_layer.store())
         return;
-    if (press.clickCount > 1 && changesRecord(press.action))
+    auto found = std::find_if(actionTable.begin(), actionTable.end(), [&](ActionEntry const& entry) { return entry.name == press.action; });
+    if (found == actionTable.end())
         return;
-    auto found = std::find_if(table.begin(), table.end(), [&](auto const& entry) { return entry.first == press.action; });
-    if (found == table.end())
+    if (press.clickCount > 1 && found->changesRecord == ChangesRecord::Yes)
         return;
-    switch (found->second) {
+    switch (found->action) {
     case Action::Season: open(PanelPage::Season); break;
     case Action::Shop: open(PanelPage::Shop); break;
     case Action::Daily: open(PanelPage::Daily); break;
@@ -335,57 +296,39 @@ void MetaPanel::claimAll()
 
 void MetaPanel::takeDaily()
 {
-    if (auto gift = m_layer.store()->claimDaily(m_layer.clock().now())) {
-        rewarded(*gift);
-        if (m_layer.season())
-            m_layer.points(5);
-    }
+    (void)m_layer.takeDailyGift([this](Reward const& gift) { rewarded(gift); });
     open(PanelPage::Daily);
 }
 
 void MetaPanel::buy(std::string const& itemId)
 {
-    CosmeticItem const* found = m_layer.item(itemId);
-    MetaStore& store = *m_layer.store();
-    // An item already owned is never paid for again (the second press of a double click included).
-    if (found && !store.owns(found->id)) {
-        CosmeticItem const item = *found;
-        if (item.gems && store.spend(*item.gems)) {
-            store.give(Reward::ofItem(item.id));
-            toast(item.name + " is yours!");
-            m_layer.equip(item);
-        } else {
-            toast("Not enough gems yet. Claim your daily gift and season rewards.");
-        }
+    CosmeticItem const* item = m_layer.item(itemId);
+    std::string const name = item ? item->name : std::string {};   // the catalogue may be rebuilt by the purchase
+    switch (m_shop.buy(itemId)) {
+    case ShopResult::Bought: toast(name + " is yours!"); break;
+    // An item that is not sold is, to the player, one not affordable yet.
+    case ShopResult::NotEnoughGems:
+    case ShopResult::NotForSale: toast("Not enough gems yet. Claim your daily gift and season rewards."); break;
+    default: break;
     }
     reopen();
 }
 
 void MetaPanel::equip(std::string const& itemId)
 {
-    CosmeticItem const* item = m_layer.item(itemId);
-    // Using an item adds it to the inventory; only free items may get there without being paid for.
-    if (item && (m_layer.store()->owns(item->id) || item->freeToUse()))
-        m_layer.equip(*item);
+    (void)m_shop.equip(itemId);
     reopen();
 }
 
 void MetaPanel::unequip(std::string const& slot)
 {
-    auto const& slots = m_layer.options().slots;
-    bool known = slot == effectSlot || std::any_of(slots.begin(), slots.end(), [&](SlotDef const& def) { return def.id == slot; });
-    if (known)
-        m_layer.unequip(slot);
+    (void)m_shop.unequip(slot);
     reopen();
 }
 
 void MetaPanel::setEffectMode(std::string const& mode)
 {
-    if (mode == effectModeAuto || mode == effectModeOff) {
-        m_layer.store()->record().fx = mode;
-        m_layer.store()->save();
-        m_layer.applyFx();
-    }
+    (void)m_shop.chooseEffectMode(mode);
     reopen();
 }
 
@@ -459,39 +402,12 @@ void MetaPanel::useKey()
     });
 }
 
-std::string MetaPanel::swatchKey(PanelPicture const& picture, int side)
-{
-    Palette const& palette = picture.palette;
-    return std::to_string(side) + " " + std::string(itemStyleName(picture.style)) + " " + picture.motif + " " + palette.base + " "
-        + palette.deep + " " + palette.light + " " + palette.accent;
-}
-
 void MetaPanel::paint()
 {
     if (m_end && m_layer.store())
         m_end->addEnd();
-    ElementCanvases* canvases = m_services.canvases;
-    double const ratio = pictureRatio();
-    for (PanelPictures* pictures : { &m_panelPictures, &m_barPictures }) {
-        for (PanelVariable const& variable : pictures->variables)
-            m_services.surface.setVariable(variable.id, variable.name, variable.value);
-        pictures->variables.clear();
-        if (!canvases)
-            continue;
-        // A picture whose canvas is not in the page yet waits for the next paint.
-        std::erase_if(pictures->pictures, [&](PanelPicture const& picture) {
-            int side = static_cast<int>(std::lround(picture.size * ratio));
-            std::string key = swatchKey(picture, side);
-            if (canvases->reuse(picture.id, key))
-                return true;
-            DrawingContext* context = canvases->canvas(picture.id, side, side);
-            if (!context)
-                return false;
-            drawPicture(*context, picture, ratio);
-            canvases->keep(picture.id, key);
-            return true;
-        });
-    }
+    m_painter.paint(m_panelPictures);
+    m_painter.paint(m_barPictures);
 }
 
 }

@@ -1,21 +1,22 @@
 // MetaPanel: the meta layer's modal panel (Daily gift, Season, Shop), the meta bar it adds to the
 // host's menu, and its toasts and notice, on the UiSurface. Pages are rebuilt whole from the layer's
 // state after every action, and patched in place when a sync brings newer state; every press comes
-// through one action table.
+// through one action table. The rules are the layer's and the Shop's; pictures are PanelPainter's.
 #pragma once
 
 #include "meta/LiveMetaLayer.h"
+#include "meta/Shop.h"
 #include "meta/challenge/EndOfGame.h"
 #include "meta/MetaPanelView.h"
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
+#include "meta/panel/PanelPainter.h"
 #include "meta/panel/PanelPictures.h"
 #include "platform/Clipboard.h"
 #include "platform/ElementCanvases.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 #include <optional>
@@ -72,8 +73,6 @@ public:
     EndOfGame* endOfGame() { return m_end.get(); }
 
 private:
-    enum class Action { Season, Shop, Daily, Close, Claim, ClaimAll, TakeDaily, Tab, Buy, Equip, Unequip, Fx, MakeKey, CopyKey, UseKey };
-
     PanelFacts facts();
     void claim(std::string const& argument);
     void claimAll();
@@ -93,18 +92,11 @@ private:
     void reopen();
     // The layer's markup for `page` from the current state; lists the pictures to paint.
     std::string layerHtml(PanelPage);
-    // What a picture at `side` device pixels looks like, as a key: equal keys, equal pictures. Pages
-    // are rebuilt after every action and the same looks come back (a season's scenery and letter set
-    // share theirs), so painted canvases are kept under it.
-    static std::string swatchKey(PanelPicture const&, int side);
-    // The display's pixel ratio for pictures: at most 2, and 1 where the platform reports none.
-    double pictureRatio() const;
-    // Paints a few pictures of the pages not visited yet into spare canvases kept under their keys,
-    // and comes back for the next few until all are painted: a page's first visit then finds its
-    // pictures painted, as a later visit does.
-    void paintAhead();
+    // The pictures of the pages a player is likeliest to open first, for painting ahead.
+    std::optional<std::vector<std::vector<PanelPicture>>> picturesAhead();
 
     LiveMetaLayer& m_layer;
+    Shop m_shop { m_layer };
     PanelServices m_services;
     MetaToasts m_toasts;
     std::optional<PanelPage> m_page;       // none while hidden
@@ -113,17 +105,11 @@ private:
     PanelPictures m_panelPictures;
     int m_pageIdMark { 0 };   // the id counter where the page on show began
     PanelPictures m_barPictures;
+    PanelPainter m_painter { m_services.surface, m_services.timers, m_services.canvases };
     // The meta bar's control that opened the panel from the keyboard; it takes the focus back after
     // the host has rebuilt its menu.
     std::string m_returnFocusTo;
     std::unique_ptr<EndOfGame> m_end;
-    struct AheadPicture {
-        PanelPicture picture;
-        int copies { 1 };   // how many times its page shows it, up to this one
-    };
-    std::vector<AheadPicture> m_ahead;   // the pictures to paint ahead, listed at its first step
-    std::size_t m_aheadNext { 0 };
-    bool m_aheadListed { false };
     // Timers are never cancelled: the panel's callbacks check that it still lives.
     std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
 };

@@ -314,6 +314,27 @@ TEST(LiveMetaLayer, DebugModeFetchesNothingAndTheSeasonParameterFixesTheClock)
     EXPECT_EQ(stored.layer->season()->season.name, "Ramadan");
 }
 
+TEST(LiveMetaLayer, TheDailyGiftPaysItsPointsOnceADayAfterItIsAnnounced)
+{
+    LayerRig rig;
+    LiveMetaLayer& layer = rig.start();
+    std::string const key = layer.season()->key;
+    std::int64_t const firstTier = layer.track().front().pts;
+    ASSERT_GE(firstTier, dailyGiftPoints);
+    layer.store()->addPoints(key, static_cast<double>(firstTier - dailyGiftPoints));
+    auto announce = [&](Reward const&) { rig.toasts.push_back("gift"); };
+
+    auto gift = layer.takeDailyGift(announce);
+    ASSERT_TRUE(gift);
+    EXPECT_EQ(layer.store()->season(key).pts, firstTier);
+    // The gift's own toast first: the reward its points made ready comes after it.
+    EXPECT_EQ(rig.toasts, (std::vector<std::string> { "gift", layer.season()->season.name + " reward ready! Open the season to claim it." }));
+
+    EXPECT_EQ(layer.takeDailyGift(announce), std::nullopt);
+    EXPECT_EQ(layer.store()->season(key).pts, firstTier);
+    EXPECT_EQ(rig.toasts.size(), 2u);
+}
+
 TEST(LiveMetaLayer, SetNowRecomputesTheSeasonAndTheEffect)
 {
     LayerRig rig("2026-12-10", "?debug");
