@@ -52,6 +52,15 @@ function(lexorb_game_library name)
   endif()
 endfunction()
 
+# Natively each test program reads googletest's and nlohmann/json's headers once, precompiled, instead
+# of once per file: together about two seconds of every test file's compile. The wasm build reads them
+# as written, which also keeps every test file's own includes honest.
+function(lexorb_test_headers target)
+  if(NOT EMSCRIPTEN)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+  endif()
+endfunction()
+
 # lexorb_test_suite(<name> SOURCES <files...> LINKS <libraries...> [SANITIZED_ARGS <arguments...>])
 # The test <name> runs <name>_tests, natively and (in the wasm build) under node; natively the test
 # <name>_sanitized runs the same sources against the sanitized twins, with SANITIZED_ARGS.
@@ -62,11 +71,13 @@ function(lexorb_test_suite name)
   if(EMSCRIPTEN)
     target_link_options(${name}_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sNODERAWFS=0)
   endif()
+  lexorb_test_headers(${name}_tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   if(NOT EMSCRIPTEN AND LEXORB_SANITIZE_TESTS)
     lexorb_sanitized_links(links ${arg_LINKS})
     add_executable(${name}_tests_sanitized ${arg_SOURCES})
     target_link_libraries(${name}_tests_sanitized PRIVATE ${links} ${lexorbGtest})
+    lexorb_test_headers(${name}_tests_sanitized)
     add_test(NAME ${name}_sanitized COMMAND ${name}_tests_sanitized ${arg_SANITIZED_ARGS})
   endif()
 endfunction()
