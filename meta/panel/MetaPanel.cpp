@@ -60,10 +60,7 @@ MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
         m_end = std::make_unique<EndOfGame>(surface, *m_services.end, facts, [this](std::string const& text) { toast(text); });
     }
     if (m_services.canvases)
-        m_services.timers.after(paintAheadAfterMs, [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (!alive.expired())
-                paintAhead();
-        });
+        m_services.timers.after(paintAheadAfterMs, m_guard.bind([this] { paintAhead(); }));
 }
 
 double MetaPanel::pictureRatio() const
@@ -111,10 +108,7 @@ void MetaPanel::paintAhead()
         }
     }
     if (m_aheadNext < m_ahead.size())
-        m_services.timers.after(paintAheadEveryMs, [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (!alive.expired())
-                paintAhead();
-        });
+        m_services.timers.after(paintAheadEveryMs, m_guard.bind([this] { paintAhead(); }));
     else
         m_ahead.clear();
 }
@@ -415,14 +409,12 @@ void MetaPanel::copyKey()
         selectKey();
         return;
     }
-    m_services.clipboard->writeText(key, [this, alive = std::weak_ptr<int>(m_alive)](Result<Ok> copied) {
-        if (alive.expired())
-            return;
+    m_services.clipboard->writeText(key, m_guard.bind([this](Result<Ok> copied) {
         if (copied)
             toast("Key copied. Keep it somewhere safe.");
         else
             selectKey();
-    });
+    }));
 }
 
 void MetaPanel::selectKey()

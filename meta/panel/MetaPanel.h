@@ -12,6 +12,7 @@
 #include "meta/panel/PanelPictures.h"
 #include "platform/Clipboard.h"
 #include "platform/ElementCanvases.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 
@@ -125,7 +126,7 @@ private:
     std::size_t m_aheadNext { 0 };
     bool m_aheadListed { false };
     // Timers are never cancelled: the panel's callbacks check that it still lives.
-    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
+    LifetimeGuard m_guard;
 };
 
 }
