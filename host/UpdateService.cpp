@@ -79,15 +79,12 @@ void UpdateService::check(CommandCompletion done)
         return done(installation.error());
 
     auto outcome = std::make_shared<Result<std::optional<UpdateRecord>>>(Error { "the check did not run" });
-    std::weak_ptr<int> alive = m_alive;
     m_host.tasks->run([agent = m_agent, outcome] { *outcome = agent->check(); },
-        [alive, outcome, done = std::move(done)] {
-            if (alive.expired())
-                return;
+        m_guard.bind([outcome, done = std::move(done)] {
             if (!*outcome)
                 return done(outcome->error());
             done(outcome->value() ? outcome->value()->json() : nlohmann::json());
-        });
+        }));
 }
 
 void UpdateService::fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
@@ -101,30 +98,27 @@ void UpdateService::fetchRelease(char const* command, nlohmann::json const& args
     auto channel = std::make_shared<Channel>();
     channel->callbackId = integerArgument(args, "onEvent");
     auto outcome = std::make_shared<Result<std::vector<std::uint8_t>>>(Error { "the download did not run" });
-    std::weak_ptr<int> alive = m_alive;
     std::shared_ptr<TaskRunner> tasks = m_host.tasks;
-    // Progress goes out on the user-interface thread, in order; the channel lives on that thread.
-    auto report = [this, alive, tasks, channel](FetchProgress const& progress) {
-        tasks->post([this, alive, channel, progress] {
-            if (alive.expired())
-                return;
-            if (channel->nextIndex == 0)
-                channel->send(m_host, { { "event", "Started" },
-                                          { "data", { { "contentLength", progress.total ? nlohmann::json(*progress.total) : nlohmann::json() } } } });
-            channel->send(m_host, { { "event", "Progress" }, { "data", { { "chunkLength", progress.received - channel->lastReceived } } } });
-            channel->lastReceived = progress.received;
-        });
+    // Progress goes out on the user-interface thread, in order; the channel lives on that thread. The
+    // guarded callback is made here, on that thread, and only copied on the worker's.
+    auto sendProgress = m_guard.bind([this, channel](FetchProgress const& progress) {
+        if (channel->nextIndex == 0)
+            channel->send(m_host, { { "event", "Started" },
+                                      { "data", { { "contentLength", progress.total ? nlohmann::json(*progress.total) : nlohmann::json() } } } });
+        channel->send(m_host, { { "event", "Progress" }, { "data", { { "chunkLength", progress.received - channel->lastReceived } } } });
+        channel->lastReceived = progress.received;
+    });
+    auto report = [tasks, sendProgress](FetchProgress const& progress) {
+        tasks->post([sendProgress, progress]() mutable { sendProgress(progress); });
     };
     tasks->run([agent = m_agent, rid = *rid, outcome, report] { *outcome = agent->downloadVerified(rid, report); },
-        [this, alive, channel, outcome, rid = *rid, done = std::move(done)] {
-            if (alive.expired())
-                return;
+        m_guard.bind([this, channel, outcome, rid = *rid, done = std::move(done)] {
             if (*outcome) {
                 channel->send(m_host, { { "event", "Finished" } });
                 channel->end(m_host);
             }
             done(rid, std::move(*outcome));
-        });
+        }));
 }
 
 void UpdateService::handOver(std::span<std::uint8_t const> release, CommandCompletion const& done)

@@ -13,6 +13,7 @@
 #include "host/UpdateSettings.h"
 #include "host/update/Installation.h"
 #include "host/update/UpdateAgent.h"
+#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <memory>
@@ -63,8 +64,8 @@ private:
     UpdateHost m_host;
     std::shared_ptr<UpdateAgent> m_agent;
     std::map<int, std::vector<std::uint8_t>> m_downloaded;   // `download` keeps releases for `install`
-    // Work that finishes after the service is gone finds the token expired and does nothing.
-    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
+    // Work that finishes after the service is gone does nothing.
+    LifetimeGuard m_guard;
 };
 
 }

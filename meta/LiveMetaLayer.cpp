@@ -65,27 +65,14 @@ void LiveMetaLayer::init(HostOptions options)
     refreshSeason();
     reapplyLooks();
     applyFx();
-    std::weak_ptr<Token> alive = m_token;
-    if (m_services.timers && m_identity.keyOn()) {
-        m_services.timers->after(startSyncDelayMs, [this, alive] {
-            if (!alive.expired())
-                sync({});
-        });
-    }
-    if (m_services.display) {
-        m_services.display->onHidden([this, alive] {
-            if (!alive.expired())
-                pageHidden();
-        });
-    }
+    if (m_services.timers && m_identity.keyOn())
+        m_services.timers->after(startSyncDelayMs, m_guard.bind([this] { sync({}); }));
+    if (m_services.display)
+        m_services.display->onHidden(m_guard.bind([this] { pageHidden(); }));
     if (!m_debugMode) {
         fetchSeasons();
-        if (m_services.timers) {
-            m_services.timers->after(updateCheckDelayMs, [this, alive] {
-                if (!alive.expired())
-                    checkForUpdates();
-            });
-        }
+        if (m_services.timers)
+            m_services.timers->after(updateCheckDelayMs, m_guard.bind([this] { checkForUpdates(); }));
     }
 }
 
@@ -93,7 +80,6 @@ void LiveMetaLayer::checkForUpdates()
 {
     if (m_services.bridge && !m_updateClient)
         m_updateClient = std::make_unique<UpdateClient>(*m_services.bridge);
-    std::weak_ptr<Token> alive = m_token;
     checkForUpdate(
         UpdateCheckServices {
             .platform = m_services.platform,
@@ -101,20 +87,11 @@ void LiveMetaLayer::checkForUpdates()
             .bundles = m_services.bundles,
             .http = m_services.http,
             .store = m_services.store,
-            .notice = [this, alive](std::string const& text) {
-                if (!alive.expired())
-                    notice(text);
-            },
-            .toast = [this, alive](std::string const& text) {
-                if (!alive.expired())
-                    toast(text);
-            },
+            .notice = m_guard.bind([this](std::string const& text) { notice(text); }),
+            .toast = m_guard.bind([this](std::string const& text) { toast(text); }),
         },
         UpdateCheckRequest { .game = m_options.game, .title = m_options.title, .currentVersion = m_options.version, .baseUrl = m_services.serverBase },
-        [this, alive](std::string result) {
-            if (!alive.expired())
-                m_updateStatus = std::move(result);
-        });
+        m_guard.bind([this](std::string result) { m_updateStatus = std::move(result); }));
 }
 
 void LiveMetaLayer::chooseStartDocument()
@@ -148,12 +125,8 @@ void LiveMetaLayer::applySeasonParameter()
 
 void LiveMetaLayer::fetchSeasons()
 {
-    std::weak_ptr<Token> alive = m_token;
-    m_services.http.get(m_services.serverBase + std::string(seasonsPath), [this, alive](Result<HttpResponse> answer) {
-        if (alive.expired())
-            return;
-        seasonsArrived(answer);
-    });
+    m_services.http.get(m_services.serverBase + std::string(seasonsPath),
+        m_guard.bind([this](Result<HttpResponse> answer) { seasonsArrived(answer); }));
 }
 
 void LiveMetaLayer::seasonsArrived(Result<HttpResponse> const& answer)

@@ -20,6 +20,7 @@
 #include "platform/HostBridge.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
+#include "base/LifetimeGuard.h"
 #include "platform/SecureRandom.h"
 #include "platform/Timers.h"
 #include "services/Platform.h"
@@ -163,9 +164,8 @@ private:
     std::unique_ptr<UpdateClient> m_updateClient;
     PlayerIdentity m_identity;
     SyncClient m_sync;
-    // Answers that arrive after the layer is gone find the token expired and do nothing.
-    struct Token { };
-    std::shared_ptr<Token> m_token { std::make_shared<Token>() };
+    // Answers that arrive after the layer is gone do nothing.
+    LifetimeGuard m_guard;
 };
 
 }

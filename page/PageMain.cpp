@@ -12,6 +12,7 @@
 #include "page/EffectDebugHooks.h"
 #include "page/MetaDebugHooks.h"
 #include "platform/web/CanvasContext.h"
+#include "platform/web/ScriptText.h"
 #include "platform/web/WebAudioGraph.h"
 #include "platform/web/WebElementCanvases.h"
 #include "platform/web/WebHostBridge.h"
@@ -33,14 +34,6 @@ void lexorb_resolveDictReady();
 namespace {
 
 using namespace lexorb;
-
-// Takes a C string the js-library made, and frees it.
-std::string takeText(char* text)
-{
-    std::string out = text;
-    std::free(text);
-    return out;
-}
 
 struct Page {
     web::WebPlatform platform;
@@ -96,7 +89,7 @@ struct Page {
         .registerWorker = [] { web::registerOfflineWorkerWhenLoaded(); },
     } };
     // Asked for the first time when a card opens, never at start.
-    MeaningsLoader meanings { platform, takeText(lexorb_meaningsUrl()) };
+    MeaningsLoader meanings { platform, web::takeScriptTextOrEmpty(lexorb_meaningsUrl()) };
     std::unique_ptr<GameController> controller;
 };
 
@@ -123,7 +116,7 @@ int main()
                 UiServices { page->surface, page->sound, page->platform, page->clock, page->meta,
                     MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME }, &page->meanings });
         },
-        .wordListPath = takeText(lexorb_wordListUrl()),
+        .wordListPath = web::takeScriptTextOrEmpty(lexorb_wordListUrl()),
     });
     GameController& game = *page->controller;
     page->platform.listen(game, [page] { page->sound.unlock(); });

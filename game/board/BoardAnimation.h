@@ -11,6 +11,10 @@
 
 namespace lexorb {
 
+// The warm yellow of what the game points out: the flash over a solved word, the acknowledgement
+// bubble and the bonus words' flights.
+inline constexpr char highlightColour[] = "#ffe48a";
+
 // One flight of a bonus word from the preview line to the jar.
 struct Floater {
     std::string text;   // upper case
@@ -19,7 +23,7 @@ struct Floater {
     double tx { 0 };
     double ty { 0 };
     double age { 0 };   // seconds
-    std::string color { "#ffe48a" };
+    std::string color { highlightColour };
 
     bool operator==(Floater const&) const = default;
 };
@@ -52,7 +56,6 @@ public:
     static constexpr double acknowledgementLength = 0.6;
     static constexpr double flightLength = 0.8;
     static constexpr double spinRate = 3;        // spin falls from 1 to 0 in a third of a second
-    static constexpr char const* highlight = "#ffe48a";
 
     void advanceClock(double dt) { m_time += dt; }
     // A new run: its tiles have never popped, and flights of the old one land nowhere.

@@ -41,7 +41,7 @@ void BoardCanvas::drawTiles(DrawingContext& context, TilesDrawn which)
             context.scale(k, k);
         roundRectPath(context, -s / 2, -s / 2, s, s, radius);
         if (d > 0)
-            context.setFillStyle(mixColor(m_face, BoardAnimation::highlight, d));
+            context.setFillStyle(mixColor(m_face, highlightColour, d));
         else
             context.setFillStyle(m_facePaint);
         context.fill(FillRule::NonZero);

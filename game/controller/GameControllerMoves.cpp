@@ -3,6 +3,7 @@
 #include "game/controller/GameController.h"
 
 #include "common/DayKey.h"
+#include "game/board/BoardAnimation.h"
 #include "game/core/Catalogue.h"
 #include "game/core/TextCase.h"
 
@@ -13,7 +14,6 @@ namespace lexorb {
 namespace {
 
 constexpr double acknowledgementSeconds = 0.6;
-constexpr char acknowledgementColour[] = "#ffe48a";
 constexpr double startFactor = 1.25;    // a swipe starts on a generous disc ...
 constexpr double extendFactor = 0.85;   // ... and extends only on a tight one, so passing near a letter does not take it
 constexpr int jarFullDelay = 700;
@@ -45,7 +45,7 @@ void GameController::submit()
 
 void GameController::acknowledge(std::string const& word)
 {
-    m_services.board.acknowledge(word, acknowledgementSeconds, acknowledgementColour);
+    m_services.board.acknowledge(word, acknowledgementSeconds, highlightColour);
 }
 
 void GameController::applyVerdict(Verdict verdict, std::string const& word)

@@ -2,7 +2,7 @@
 // damaged field must never cost the player the rest of the record: each field is judged on its own.
 #include "game/core/SaveRecord.h"
 
-#include "base/JsonNesting.h"
+#include "base/BoundedJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +26,7 @@ constexpr int deepestNesting = 64;
 // exception support.
 std::optional<Json> parseStored(std::string_view text)
 {
-    if (jsonNestsDeeperThan(text, deepestNesting))
-        return std::nullopt;
-    Json parsed = Json::parse(text.data(), text.data() + text.size(), nullptr, /* allow_exceptions */ false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    return parseBoundedJson<Json>(text, { .deepestNesting = deepestNesting });
 }
 
 // A whole number within ±2^53. A float without a fraction (5.0) counts: it is the same number.

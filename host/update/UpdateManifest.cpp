@@ -1,7 +1,7 @@
 // Reading the update manifest; see UpdateManifest.h.
 #include "host/update/UpdateManifest.h"
 
-#include "base/JsonNesting.h"
+#include "base/BoundedJson.h"
 
 namespace lexorb {
 
@@ -52,13 +52,18 @@ std::span<std::string_view const> platformKeys()
 
 Result<UpdateManifest> updateManifestFromText(std::string_view text)
 {
-    if (text.size() > manifestSizeLimit)
-        return Error { "the manifest is larger than " + std::to_string(manifestSizeLimit / 1024) + " KB" };
-    if (jsonNestsDeeperThan(text, 16))
-        return Error { "the manifest is nested too deeply" };
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded())
-        return Error { "the manifest is not JSON" };
+    auto reading = readBoundedJson<nlohmann::json>(text, { .deepestNesting = 16, .largestText = manifestSizeLimit });
+    if (auto* refusal = std::get_if<JsonRefusal>(&reading)) {
+        switch (*refusal) {
+        case JsonRefusal::TooLarge:
+            return Error { "the manifest is larger than " + std::to_string(manifestSizeLimit / 1024) + " KB" };
+        case JsonRefusal::TooDeep:
+            return Error { "the manifest is nested too deeply" };
+        case JsonRefusal::NotJson:
+            return Error { "the manifest is not JSON" };
+        }
+    }
+    nlohmann::json& json = std::get<nlohmann::json>(reading);
     if (!json.is_object())
         return Error { "the manifest is not a JSON object" };
 

@@ -107,23 +107,19 @@ void EndOfGame::share(std::string const& text)
     EndFacts const facts = m_facts();
     std::string const link = challengeLink(m_platform.serverOrigin, facts.gameId);
     std::string const message = challengeMessage(text, link);
-    std::weak_ptr<Token> alive = m_token;
     // The copy comes first and its failure is no reason to stop: the player may still share.
-    m_platform.clipboard.writeText(message, [this, alive, message, link, text, title = facts.title](Result<Ok>) {
-        if (alive.expired())
-            return;
+    m_platform.clipboard.writeText(message, m_guard.bind([this, message, link, text, title = facts.title](Result<Ok>) {
         ShareContent const content { title, text, link };
         ShareSheet* sheet = m_platform.shareSheet;
         if (m_platform.platform != PlatformKind::Web || !sheet || !sheet->available(content)) {
             shareThroughMessaging(message);
             return;
         }
-        sheet->share(content, [this, alive, message](ShareOutcome outcome) {
-            if (alive.expired() || outcome != ShareOutcome::Failed)
-                return;
-            shareThroughMessaging(message);
-        });
-    });
+        sheet->share(content, m_guard.bind([this, message](ShareOutcome outcome) {
+            if (outcome == ShareOutcome::Failed)
+                shareThroughMessaging(message);
+        }));
+    }));
 }
 
 void EndOfGame::shareThroughMessaging(std::string const& message)
@@ -152,11 +148,10 @@ void EndOfGame::open_(std::string const& url)
     if (!webAddress(url))
         return;
     if (m_platform.bridge) {
-        std::weak_ptr<Token> alive = m_token;
-        m_platform.bridge->invoke(hostOpenCommand, nlohmann::ordered_json { { "url", url } }.dump(), [this, alive, url](Result<std::string> answer) {
-            if (!alive.expired() && !answer)
+        m_platform.bridge->invoke(hostOpenCommand, nlohmann::ordered_json { { "url", url } }.dump(), m_guard.bind([this, url](Result<std::string> answer) {
+            if (!answer)
                 m_platform.opener.navigate(url);
-        });
+        }));
         return;
     }
     if (m_platform.platform == PlatformKind::Android) {

@@ -7,6 +7,7 @@
 #include "meta/challenge/FamilyGames.h"
 #include "platform/Clipboard.h"
 #include "platform/HostBridge.h"
+#include "base/LifetimeGuard.h"
 #include "platform/PageLocation.h"
 #include "platform/ShareSheet.h"
 #include "platform/UiSurface.h"
@@ -68,9 +69,8 @@ private:
     EndPlatform m_platform;
     std::function<EndFacts()> m_facts;
     std::function<void(std::string const&)> m_toast;
-    // Answers that arrive after the EndOfGame is gone find the token expired and do nothing.
-    struct Token { };
-    std::shared_ptr<Token> m_token { std::make_shared<Token>() };
+    // Answers that arrive after the EndOfGame is gone do nothing.
+    LifetimeGuard m_guard;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "meta/json/StoredJson.h"
 
+#include "base/BoundedJson.h"
 #include "base/JsonNesting.h"
 
 #include <cmath>
@@ -13,14 +14,7 @@ bool nestsTooDeep(std::string_view text)
 
 std::optional<OrderedJson> parseJsonText(std::string_view text)
 {
-    // nlohmann's reader takes a NUL byte for the end of the text, so "{…}\0<anything>" would pass.
-    // A NUL belongs nowhere in a JSON text.
-    if (nestsTooDeep(text) || text.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    OrderedJson parsed = OrderedJson::parse(text.data(), text.data() + text.size(), nullptr, /* allow_exceptions */ false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    return parseBoundedJson<OrderedJson>(text, { .deepestNesting = deepestJsonNesting });
 }
 
 std::string jsonText(OrderedJson const& value)

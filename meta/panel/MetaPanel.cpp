@@ -358,14 +358,12 @@ void MetaPanel::copyKey()
         selectKey();
         return;
     }
-    m_services.clipboard->writeText(key, [this, alive = std::weak_ptr<int>(m_alive)](Result<Ok> copied) {
-        if (alive.expired())
-            return;
+    m_services.clipboard->writeText(key, m_guard.bind([this](Result<Ok> copied) {
         if (copied)
             toast("Key copied. Keep it somewhere safe.");
         else
             selectKey();
-    });
+    }));
 }
 
 void MetaPanel::selectKey()

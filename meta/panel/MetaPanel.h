@@ -14,6 +14,7 @@
 #include "meta/panel/PanelPictures.h"
 #include "platform/Clipboard.h"
 #include "platform/ElementCanvases.h"
+#include "base/LifetimeGuard.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 
@@ -111,7 +112,7 @@ private:
     std::string m_returnFocusTo;
     std::unique_ptr<EndOfGame> m_end;
     // Timers are never cancelled: the panel's callbacks check that it still lives.
-    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
+    LifetimeGuard m_guard;
 };
 
 }

@@ -81,10 +81,7 @@ void PanelPainter::paintAheadLater(AheadPages pages)
 
 void PanelPainter::paintAheadSoon(int afterMs)
 {
-    m_timers.after(afterMs, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            paintAhead();
-    });
+    m_timers.after(afterMs, m_guard.bind([this] { paintAhead(); }));
 }
 
 void PanelPainter::paintAhead()

@@ -3,6 +3,7 @@
 // and paints ahead, between frames, the pictures of pages not visited yet.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "meta/panel/PanelPictures.h"
 #include "platform/ElementCanvases.h"
 #include "platform/Timers.h"
@@ -59,7 +60,7 @@ private:
     std::size_t m_aheadNext { 0 };
     bool m_aheadListed { false };
     // Timers are never cancelled: the painter's callbacks check that it still lives.
-    std::shared_ptr<int> m_alive { std::make_shared<int>(0) };
+    LifetimeGuard m_guard;
 };
 
 }

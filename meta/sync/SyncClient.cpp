@@ -58,12 +58,9 @@ void SyncClient::sync(SyncOptions options, Done done)
     m_syncing = true;
     SyncNumbers numbers = syncNumbers(store->record(), joining);
     SyncRequest request { .game = m_game, .numbers = numbers, .joinPlayer = options.join, .state = &store->record() };
-    std::weak_ptr<Token> alive = m_token;
-    postSync(request, options.keepalive, [this, alive, options, numbers, done](PostSyncAnswer answer) {
-        if (alive.expired())
-            return;
+    postSync(request, options.keepalive, m_guard.bind([this, options, numbers, done](PostSyncAnswer answer) {
         answered(answer, options, numbers, done);
-    });
+    }));
 }
 
 void SyncClient::answered(PostSyncAnswer const& answer, SyncOptions const& options, SyncNumbers numbers, Done const& done)

@@ -8,6 +8,7 @@
 #include "meta/sync/PlayerIdentity.h"
 #include "meta/sync/SyncRecord.h"
 #include "platform/HttpClient.h"
+#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <memory>
@@ -73,8 +74,7 @@ private:
     SyncHost m_host;
     bool m_syncing { false };
     std::string m_lastSig;
-    struct Token { };
-    std::shared_ptr<Token> m_token { std::make_shared<Token>() };
+    LifetimeGuard m_guard;   // answers that arrive after the client is gone do nothing
 };
 
 }

@@ -1,7 +1,7 @@
 // The page's update check; see UpdateCheck.h.
 #include "meta/updates/UpdateCheck.h"
 
-#include "base/JsonNesting.h"
+#include "base/BoundedJson.h"
 #include "base/VersionOrder.h"
 
 #include <nlohmann/json.hpp>
@@ -99,10 +99,10 @@ void checkOnShell(UpdateCheckServices const& services, UpdateCheckRequest const&
         if (!answer.value().ok())
             return done("no-manifest");
         std::string const& body = answer.value().body;
-        auto manifest = jsonNestsDeeperThan(body, 16) ? nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded)
-                                                      : nlohmann::ordered_json::parse(body, nullptr, false);
-        if (manifest.is_discarded() || !manifest.is_object())
+        auto parsed = parseBoundedJson<nlohmann::ordered_json>(body, { .deepestNesting = 16 });
+        if (!parsed || !parsed->is_object())
             return done(failed("the bundle manifest is not a JSON object"));
+        nlohmann::ordered_json manifest = std::move(*parsed);
         std::string version = textField(manifest, "version");
         if (version.empty() || !newerVersion(version, request.currentVersion))
             return done("current");

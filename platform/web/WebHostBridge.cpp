@@ -1,6 +1,8 @@
 // The page's host bridge; see WebHostBridge.h.
 #include "platform/web/WebHostBridge.h"
 
+#include "platform/web/ScriptText.h"
+
 #include <cassert>
 #include <cstdlib>
 #include <emscripten/emscripten.h>
@@ -16,13 +18,6 @@ namespace lexorb::web {
 namespace {
 
 WebHostBridge* s_instance = nullptr;
-
-std::string takeText(char* text)
-{
-    std::string copy = text ? text : "";
-    std::free(text);
-    return copy;
-}
 
 }
 
@@ -81,14 +76,14 @@ void WebHostBridge::called(int id, std::string const& text)
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lexorb_bridgeAnswered(int requestId, int ok, char* text)
 {
-    std::string copy = lexorb::web::takeText(text);
+    std::string copy = lexorb::web::takeScriptTextOrEmpty(text);
     if (auto* bridge = lexorb::web::WebHostBridge::instance())
         bridge->answered(requestId, ok != 0, std::move(copy));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void lexorb_bridgeCallback(int id, char* text)
 {
-    std::string copy = lexorb::web::takeText(text);
+    std::string copy = lexorb::web::takeScriptTextOrEmpty(text);
     if (auto* bridge = lexorb::web::WebHostBridge::instance())
         bridge->called(id, copy);
 }

@@ -1,5 +1,7 @@
 #include "platform/web/WebHttpClient.h"
 
+#include "platform/web/ScriptText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cassert>
@@ -66,9 +68,7 @@ void WebHttpClient::answerArrived(int requestId, int status, std::string body)
 
 PageLocation currentPageLocation()
 {
-    char* text = lexorb_pageLocation();
-    std::string json = text ? text : "";
-    std::free(text);
+    std::string json = takeScriptTextOrEmpty(lexorb_pageLocation());
     auto parsed = nlohmann::ordered_json::parse(json, nullptr, false);
     PageLocation location;
     if (!parsed.is_object())

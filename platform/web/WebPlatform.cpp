@@ -1,5 +1,7 @@
 #include "platform/web/WebPlatform.h"
 
+#include "platform/web/ScriptText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -39,14 +41,6 @@ namespace {
 
 WebPlatform* s_instance = nullptr;
 
-// Takes ownership of a C string made by library.js.
-std::string adopt(char* text)
-{
-    std::string value = text ? text : "";
-    std::free(text);
-    return value;
-}
-
 }
 
 Result<std::optional<std::string>> WebKeyValueStore::read(std::string_view key) const
@@ -57,7 +51,7 @@ Result<std::optional<std::string>> WebKeyValueStore::read(std::string_view key) 
         return Error { "storage refused the read" };
     if (status == 0)
         return std::optional<std::string> {};
-    return std::optional<std::string> { adopt(value) };
+    return std::optional<std::string> { takeScriptTextOrEmpty(value) };
 }
 
 Result<Ok> WebKeyValueStore::write(std::string_view key, std::string_view value)
@@ -79,7 +73,7 @@ Result<std::vector<std::string>> WebKeyValueStore::keys() const
     char* listing = lexorb_storageKeys();
     if (!listing)
         return Error { "storage refused the listing" };
-    auto parsed = nlohmann::ordered_json::parse(adopt(listing), nullptr, false);
+    auto parsed = nlohmann::ordered_json::parse(takeScriptTextOrEmpty(listing), nullptr, false);
     std::vector<std::string> keys;
     if (parsed.is_array())
         for (auto const& key : parsed)
@@ -258,7 +252,7 @@ Size WebPlatform::innerSize() const { return { lexorb_windowWidth(), lexorb_wind
 double WebPlatform::devicePixelRatio() const { return lexorb_pixelRatio(); }
 void WebPlatform::setBackingStoreSize(int width, int height) { lexorb_setBackingStore(width, height); }
 void WebPlatform::capturePointer(int pointerId) { lexorb_capturePointer(pointerId); }
-std::string WebPlatform::pageQuery() const { return adopt(lexorb_pageQuery()); }
+std::string WebPlatform::pageQuery() const { return takeScriptTextOrEmpty(lexorb_pageQuery()); }
 
 void WebPlatform::listen(GameInput& input, std::function<void()> gestureStarted)
 {

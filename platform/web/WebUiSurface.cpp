@@ -1,5 +1,7 @@
 #include "platform/web/WebUiSurface.h"
 
+#include "platform/web/ScriptText.h"
+
 #include <cstdlib>
 #include <emscripten/emscripten.h>
 
@@ -61,12 +63,7 @@ std::optional<Rect> WebUiSurface::rect(std::string_view id) const
 
 std::optional<std::string> WebUiSurface::text(std::string_view id) const
 {
-    char* text = lexorb_uiText(c(id).c_str());
-    if (!text)
-        return std::nullopt;
-    std::string out = text;
-    std::free(text);
-    return out;
+    return takeScriptText(lexorb_uiText(c(id).c_str()));
 }
 
 void WebUiSurface::scrollToTop(std::string_view id) { lexorb_uiScrollToTop(c(id).c_str()); }
@@ -77,10 +74,8 @@ void WebUiSurface::releaseFocus(std::string_view id) { lexorb_uiReleaseFocus(c(i
 std::string WebUiSurface::formatCount(std::int64_t value) const
 {
     // Counts stay far below 2^53, where a double still holds every whole number.
-    char* text = lexorb_uiFormatCount(static_cast<double>(value));
-    std::string out = text ? text : std::to_string(value);
-    std::free(text);
-    return out;
+    auto text = takeScriptText(lexorb_uiFormatCount(static_cast<double>(value)));
+    return text ? std::move(*text) : std::to_string(value);
 }
 
 void WebUiSurface::onPress(std::string_view layerId, PressHandler handler)
@@ -96,10 +91,7 @@ void WebUiSurface::onPress(std::string_view layerId, PressHandler handler)
 
 std::string WebUiSurface::fieldValue(std::string_view id) const
 {
-    char* text = lexorb_uiFieldValue(c(id).c_str());
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
+    return takeScriptTextOrEmpty(lexorb_uiFieldValue(c(id).c_str()));
 }
 
 void WebUiSurface::selectText(std::string_view id) { lexorb_uiSelectText(c(id).c_str()); }

@@ -2,8 +2,6 @@
 // and every value travels as a parameter, never inside the statement's text.
 #include "server/storage/PostgresAccountStore.h"
 
-#include "server/sync/JsonFields.h"
-
 #include <libpq-fe.h>
 
 #include <array>
@@ -134,21 +132,6 @@ Result<Ok> runCommand(pg_conn* connection, char const* sql)
     return Ok {};
 }
 
-Result<GameState> gameStateFromRow(QueryResult const& row)
-{
-    auto inv = parseBoundedJson(row.text(0, 0));
-    auto seasons = parseBoundedJson(row.text(0, 1));
-    auto daily = parseBoundedJson(row.text(0, 2));
-    if (!inv || !seasons || !daily)
-        return Error { "a stored game state is not JSON" };
-    auto items = invFromJson(*inv);
-    auto progress = seasonsFromJson(*seasons);
-    auto calendar = dailyFromJson(*daily);
-    if (!items || !progress || !calendar)
-        return Error { "a stored game state is damaged" };
-    return GameState { std::move(items).value(), std::move(progress).value(), std::move(calendar).value() };
-}
-
 class PostgresTransaction final : public AccountTransaction {
 public:
     explicit PostgresTransaction(pg_conn* connection) : m_connection(connection) { }
@@ -178,7 +161,8 @@ public:
             return row.error();
         if (row.value()->rows() == 0)
             return GameState {};
-        return gameStateFromRow(*row.value());
+        QueryResult const& found = *row.value();
+        return gameStateFromColumns(found.text(0, 0), found.text(0, 1), found.text(0, 2));
     }
 
     Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) override

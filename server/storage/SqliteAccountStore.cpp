@@ -1,8 +1,6 @@
 // The SQLite storage; see SqliteAccountStore.h. Every statement is prepared once, when the store opens.
 #include "server/storage/SqliteAccountStore.h"
 
-#include "server/sync/JsonFields.h"
-
 #include <sqlite3.h>
 
 #include <string_view>
@@ -111,27 +109,6 @@ private:
     sqlite3* m_database { nullptr };
     sqlite3_stmt* m_statement { nullptr };
 };
-
-// Stored JSON is read with the same checks as a request: the server wrote it, but a column edited by
-// hand must not take the server down.
-Result<GameState> gameStateFromColumns(std::string const& inv, std::string const& seasons, std::string const& daily)
-{
-    auto invJson = parseBoundedJson(inv);
-    auto seasonsJson = parseBoundedJson(seasons);
-    auto dailyJson = parseBoundedJson(daily);
-    if (!invJson || !seasonsJson || !dailyJson)
-        return Error { "a stored game state is not JSON" };
-    GameState state;
-    auto items = invFromJson(*invJson);
-    auto progress = seasonsFromJson(*seasonsJson);
-    auto calendar = dailyFromJson(*dailyJson);
-    if (!items || !progress || !calendar)
-        return Error { "a stored game state is damaged" };
-    state.inv = std::move(items).value();
-    state.seasons = std::move(progress).value();
-    state.daily = std::move(calendar).value();
-    return state;
-}
 
 }
 

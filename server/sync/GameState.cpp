@@ -179,4 +179,19 @@ Json dailyToJson(GameState const& state)
     return { { "last", state.daily.last }, { "step", state.daily.step }, { "total", state.daily.total } };
 }
 
+Result<GameState> gameStateFromColumns(std::string_view inv, std::string_view seasons, std::string_view daily)
+{
+    auto invJson = parseBoundedJson(inv);
+    auto seasonsJson = parseBoundedJson(seasons);
+    auto dailyJson = parseBoundedJson(daily);
+    if (!invJson || !seasonsJson || !dailyJson)
+        return Error { "a stored game state is not JSON" };
+    auto items = invFromJson(*invJson);
+    auto progress = seasonsFromJson(*seasonsJson);
+    auto calendar = dailyFromJson(*dailyJson);
+    if (!items || !progress || !calendar)
+        return Error { "a stored game state is damaged" };
+    return GameState { std::move(items).value(), std::move(progress).value(), std::move(calendar).value() };
+}
+
 }

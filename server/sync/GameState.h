@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexorb::server {
@@ -63,5 +64,9 @@ nlohmann::json dailyToJson(GameState const&);
 Result<std::vector<std::string>> invFromJson(nlohmann::json const& value);
 Result<std::map<std::string, SeasonProgress>> seasonsFromJson(nlohmann::json const& value);
 Result<DailyState> dailyFromJson(nlohmann::json const& value);
+
+// A state kept as the three columns' JSON texts, read with the same checks as a request: the server
+// wrote them, but a column edited by hand must not take the server down.
+Result<GameState> gameStateFromColumns(std::string_view inv, std::string_view seasons, std::string_view daily);
 
 }

@@ -1,7 +1,7 @@
 // The shared checks of outside JSON; see JsonFields.h.
 #include "server/sync/JsonFields.h"
 
-#include "base/JsonNesting.h"
+#include "base/BoundedJson.h"
 
 namespace lexorb::server {
 
@@ -13,12 +13,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::optional<nlohmann::json> parseBoundedJson(std::string_view text, int maxDepth)
 {
-    if (jsonNestsDeeperThan(text, maxDepth))
-        return std::nullopt;
-    auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, /* allow_exceptions */ false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    return lexorb::parseBoundedJson<nlohmann::json>(text, { .deepestNesting = maxDepth });
 }
 
 std::optional<std::int64_t> wholeNumberIn(nlohmann::json const& value, std::int64_t lowest, std::int64_t highest)

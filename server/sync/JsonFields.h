@@ -10,8 +10,8 @@
 
 namespace lexorb::server {
 
-// Parses a text into JSON, or none when it does not parse or nests deeper than `maxDepth`. Never
-// throws. The depth is checked before parsing because walking a deep value (copy, compare, free) is
+// Parses a text into JSON, or none when it does not parse, holds a NUL byte or nests deeper than
+// `maxDepth`. Never throws. The depth is checked before parsing because walking a deep value (copy, compare, free) is
 // recursive, and an outside text must not decide how deep the server's stack goes.
 std::optional<nlohmann::json> parseBoundedJson(std::string_view text, int maxDepth = 16);
 

@@ -260,6 +260,7 @@ TEST(SaveRecord, UnusableTextsGiveTheDefaultsAndStayUntilTheNextWrite)
         { "not JSON", "level=5" },
         { "cut short", R"({"level":5,"coins":)" },
         { "trailing text", R"({"level":5} x)" },
+        { "a NUL byte and text after the record", std::string(R"({"level":5})") + '\0' + "anything" },
         { "a comment", R"({"level":5 /* five */})" },
         { "null", "null" },
         { "a list", "[]" },
