@@ -4,7 +4,7 @@
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/seasons/RewardTrack.h"
-#include "services/DebugMode.h"
+#include "common/DebugMode.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "services/LivePlatformServices.h"
 
 #include "common/DayKey.h"
-#include "services/DebugMode.h"
+#include "common/DebugMode.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 #include "game/controller/GameController.h"
 
 #include "common/DayKey.h"
+#include "common/DebugMode.h"
 #include "game/core/Catalogue.h"
 #include "lexorb/Version.h"
 
@@ -12,7 +13,6 @@ namespace lexorb {
 namespace {
 
 constexpr char gameId[] = "lexorb";
-constexpr char debugKey[] = "lexorb.debug";
 constexpr double maxPixelRatio = 2;
 constexpr double maxFrameStep = 0.1;
 
@@ -98,10 +98,7 @@ void GameController::startUp()
 
 bool GameController::decideDebugMode() const
 {
-    if (m_services.window.pageQuery().find("debug") != std::string::npos)
-        return true;
-    auto stored = m_services.store.read(debugKey);
-    return stored && stored.value() == std::optional<std::string> { "1" };
+    return gameDebugModeOn(m_services.window.pageQuery(), m_services.store);
 }
 
 bool GameController::start(int level, std::string const& dayKey, Resuming resuming)

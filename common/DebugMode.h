@@ -1,6 +1,5 @@
-// Debug mode of the meta layer and the start-up errands, and the page query's parameters. Debug mode
-// is on when the page's query contains "debug" or any stored key ends in ".debug"; a failing store
-// counts as off.
+// Debug mode, and the page query's parameters. Both switches turn on when the page's query contains
+// "debug"; they differ in the stored key that also turns them on, and a failing store counts as off.
 #pragma once
 
 #include "platform/KeyValueStore.h"
@@ -11,6 +10,11 @@
 
 namespace lexorb {
 
+// The game's own: "1" stored under lexorb.debug.
+bool gameDebugModeOn(std::string_view pageQuery, KeyValueStore const&);
+
+// The meta layer's and the start-up errands', shared by the maker's games on a device: any stored
+// key ending in ".debug".
 bool debugModeOn(std::string_view pageQuery, KeyValueStore const&);
 
 // The decoded value of a parameter of a page query ("?debug&season=winter"), as a browser reads it:

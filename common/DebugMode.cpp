@@ -1,4 +1,4 @@
-#include "services/DebugMode.h"
+#include "common/DebugMode.h"
 
 #include "base/HexDigit.h"
 
@@ -30,11 +30,24 @@ bool endsWith(std::string_view text, std::string_view tail)
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
+bool queryAsksForDebug(std::string_view pageQuery)
+{
+    return pageQuery.find("debug") != std::string_view::npos;
+}
+
+}
+
+bool gameDebugModeOn(std::string_view pageQuery, KeyValueStore const& store)
+{
+    if (queryAsksForDebug(pageQuery))
+        return true;
+    auto stored = store.read("lexorb.debug");
+    return stored && stored.value() == std::optional<std::string> { "1" };
 }
 
 bool debugModeOn(std::string_view pageQuery, KeyValueStore const& store)
 {
-    if (pageQuery.find("debug") != std::string_view::npos)
+    if (queryAsksForDebug(pageQuery))
         return true;
     auto keys = store.keys();
     if (!keys)
