@@ -48,7 +48,8 @@ Result<Ok> validSeasonsFile(nlohmann::json const& document)
     if (!document.is_object())
         return Error { "the document is not a JSON object" };
     auto version = document.find("v");
-    if (version == document.end() || !version->is_number_integer() || version->get<std::int64_t>() != 1)
+    // The number 1 however it is written (1, 1.0, 1e0), as the page reads it.
+    if (version == document.end() || !version->is_number() || version->get<double>() != 1)
         return Error { "v must be 1" };
     auto updated = document.find("updated");
     if (updated == document.end() || !updated->is_string() || !isDayKey(updated->get<std::string>()))
