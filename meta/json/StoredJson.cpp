@@ -1,16 +1,10 @@
 #include "meta/json/StoredJson.h"
 
 #include "base/BoundedJson.h"
-#include "base/JsonNesting.h"
 
 #include <cmath>
 
 namespace lexorb {
-
-bool nestsTooDeep(std::string_view text)
-{
-    return jsonNestsDeeperThan(text, deepestJsonNesting);
-}
 
 std::optional<OrderedJson> parseJsonText(std::string_view text)
 {

@@ -16,9 +16,6 @@ using OrderedJson = nlohmann::ordered_json;
 // and the page's stack is small, so deeper texts are refused before they are parsed.
 inline constexpr int deepestJsonNesting = 64;
 
-// Whether the text opens more than deepestJsonNesting objects or lists inside each other.
-bool nestsTooDeep(std::string_view text);
-
 // The text as JSON, or none when it does not parse, holds a NUL byte or nests deeper than
 // deepestJsonNesting. Keys keep their order. Never throws: the page is built without exception support.
 std::optional<OrderedJson> parseJsonText(std::string_view text);
