@@ -8,12 +8,12 @@
 // from the window (`attach`) before the page loads.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "host/HostService.h"
 #include "host/TaskRunner.h"
 #include "host/UpdateSettings.h"
 #include "host/update/Installation.h"
 #include "host/update/UpdateAgent.h"
-#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <memory>

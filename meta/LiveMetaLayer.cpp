@@ -1,10 +1,10 @@
 #include "meta/LiveMetaLayer.h"
 
 #include "common/DayKey.h"
+#include "common/DebugMode.h"
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/seasons/RewardTrack.h"
-#include "common/DebugMode.h"
 
 #include <algorithm>
 #include <climits>

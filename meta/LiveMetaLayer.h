@@ -5,6 +5,7 @@
 // MetaPanelView that the page makes for it; the sync comes on top of it.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "game/ports/MetaLayer.h"
 #include "meta/MetaClock.h"
 #include "meta/MetaPanelView.h"
@@ -20,7 +21,6 @@
 #include "platform/HostBridge.h"
 #include "platform/HttpClient.h"
 #include "platform/KeyValueStore.h"
-#include "base/LifetimeGuard.h"
 #include "platform/SecureRandom.h"
 #include "platform/Timers.h"
 #include "services/Platform.h"

@@ -3,8 +3,8 @@
 #include "game/board/BoardCanvas.h"
 
 #include "common/DrawingUtilities.h"
-#include "game/core/TextCase.h"
 #include "game/core/Catalogue.h"
+#include "game/core/TextCase.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,8 +2,8 @@
 // reaches; shown tiles pop and flash, hidden ones are a pale placeholder.
 #include "game/board/BoardCanvas.h"
 
-#include "game/board/BoardLettering.h"
 #include "common/DrawingUtilities.h"
+#include "game/board/BoardLettering.h"
 #include "game/core/TextCase.h"
 
 #include <algorithm>

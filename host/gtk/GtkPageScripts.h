@@ -2,9 +2,9 @@
 // scripts run: the bridge bound to the current key, then each service's, in registration order.
 #pragma once
 
+#include "base/Result.h"
 #include "host/BridgeKey.h"
 #include "host/HostService.h"
-#include "base/Result.h"
 
 #include <span>
 #include <string>

@@ -3,10 +3,10 @@
 // the view and window report back is wired by the caller, which owns what those signals reach.
 #pragma once
 
+#include "base/Result.h"
 #include "host/HostProbe.h"
 #include "host/WindowSpec.h"
 #include "host/gtk/GtkContentScheme.h"
-#include "base/Result.h"
 
 #include <optional>
 #include <string>

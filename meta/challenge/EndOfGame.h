@@ -3,11 +3,11 @@
 // boast (clipboard, the system's share sheet, the messaging link) and open another game.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "meta/challenge/EndMarkup.h"
 #include "meta/challenge/FamilyGames.h"
 #include "platform/Clipboard.h"
 #include "platform/HostBridge.h"
-#include "base/LifetimeGuard.h"
 #include "platform/PageLocation.h"
 #include "platform/ShareSheet.h"
 #include "platform/UiSurface.h"

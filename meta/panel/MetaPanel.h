@@ -4,17 +4,17 @@
 // through one action table. The rules are the layer's and the Shop's; pictures are PanelPainter's.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "meta/LiveMetaLayer.h"
+#include "meta/MetaPanelView.h"
 #include "meta/Shop.h"
 #include "meta/challenge/EndOfGame.h"
-#include "meta/MetaPanelView.h"
 #include "meta/panel/MetaToasts.h"
 #include "meta/panel/PanelPages.h"
 #include "meta/panel/PanelPainter.h"
 #include "meta/panel/PanelPictures.h"
 #include "platform/Clipboard.h"
 #include "platform/ElementCanvases.h"
-#include "base/LifetimeGuard.h"
 #include "platform/Timers.h"
 #include "platform/UiSurface.h"
 

@@ -4,11 +4,11 @@
 // repeats the same number and the server recognises it.
 #pragma once
 
+#include "base/LifetimeGuard.h"
 #include "meta/record/MetaStore.h"
 #include "meta/sync/PlayerIdentity.h"
 #include "meta/sync/SyncRecord.h"
 #include "platform/HttpClient.h"
-#include "base/LifetimeGuard.h"
 
 #include <functional>
 #include <memory>

@@ -2,8 +2,8 @@
 // page merges the account's answer into its record. Both must reach the same state from the same two
 // states, or a device and its account drift apart one exchange at a time. Held together here over
 // generated pairs of states.
-#include "meta/sync/SyncRecord.h"
 #include "base/SplitMix64.h"
+#include "meta/sync/SyncRecord.h"
 #include "server/sync/GameState.h"
 
 #include <gtest/gtest.h>
