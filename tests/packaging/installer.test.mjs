@@ -4,7 +4,7 @@
 // that a menu entry is proven by launching it.
 //
 //   node --test tests/packaging/installer.test.mjs   (needs cc, makeself, rsvg-convert, gio,
-//                                                     desktop-file-validate)
+//                                                     desktop-file-validate, appstreamcli)
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -109,7 +109,8 @@ describe('the Linux installer', () => {
     assert.equal(installed.status, 0, installed.stderr);
     assert.ok(fs.existsSync(path.join(data, 'applications', `${appId}.desktop`)));
     assert.ok(fs.existsSync(path.join(data, 'icons/hicolor/48x48/apps', `${appId}.png`)));
-    assert.ok(fs.existsSync(path.join(data, 'metainfo', `${appId}.metainfo.xml`)));
+    const metainfo = spawnSync('appstreamcli', ['validate', '--pedantic', '--no-net', path.join(data, 'metainfo', `${appId}.metainfo.xml`)], { encoding: 'utf8' });
+    assert.equal(metainfo.status, 0, metainfo.stdout + metainfo.stderr);
     assert.equal(fs.existsSync(path.join(player.dir, '.local/share')), false, 'nothing under ~/.local/share');
     assert.equal(fs.readFileSync(path.join(player.lib, 'installed-version'), 'utf8'), '0.4.1\n');
     assert.equal(tree(data).some((file) => file.endsWith('icon-theme.cache')), false, 'no icon cache of its own');
