@@ -186,6 +186,12 @@ if [ "$mode" = uninstall ]; then
     exit 0
 fi
 
+# The folder the update was downloaded into goes, whatever happens here.
+if [ -n "$removeFolder" ]; then
+    checkRemovable "$removeFolder"
+    trap 'rm -rf "$removeFolder"' EXIT
+fi
+
 checkPayload
 version=$(cat "$here/version")
 if [ "$mode" = check ]; then
@@ -193,10 +199,6 @@ if [ "$mode" = check ]; then
     echo "lexorb $version: the release holds plain files only"
     exit 0
 fi
-[ -z "$removeFolder" ] || checkRemovable "$removeFolder"
-
-# The folder the update was downloaded into goes, whatever happens here.
-[ -n "$removeFolder" ] && trap 'rm -rf "$removeFolder"' EXIT
 
 # A program missing its libraries would install and then fail at every start with a loader error:
 # name what is missing, and the packages that bring it, before anything is copied.

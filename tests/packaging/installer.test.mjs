@@ -103,6 +103,12 @@ describe('the Linux installer', () => {
     const profile = path.join(data, appId);
     fs.mkdirSync(profile, { recursive: true });
     fs.writeFileSync(path.join(profile, 'records'), 'the player\'s progress');
+    // Another program's icon, and an icon cache someone wrote for it.
+    const icons = path.join(data, 'icons/hicolor');
+    fs.mkdirSync(path.join(icons, '48x48/apps'), { recursive: true });
+    fs.copyFileSync(path.join(root, 'content/favicon.svg'), path.join(icons, '48x48/apps/other.svg'));
+    execFileSync('gtk-update-icon-cache', ['-q', '-t', '-f', icons]);
+    const cached = () => fs.readFileSync(path.join(icons, 'icon-theme.cache')).includes(appId);
     const before = tree(player.dir);
 
     const installed = player.install();
@@ -113,7 +119,7 @@ describe('the Linux installer', () => {
     assert.equal(metainfo.status, 0, metainfo.stdout + metainfo.stderr);
     assert.equal(fs.existsSync(path.join(player.dir, '.local/share')), false, 'nothing under ~/.local/share');
     assert.equal(fs.readFileSync(path.join(player.lib, 'installed-version'), 'utf8'), '0.4.1\n');
-    assert.equal(tree(data).some((file) => file.endsWith('icon-theme.cache')), false, 'no icon cache of its own');
+    assert.ok(cached(), 'the icon cache there is brought up to date');
 
     // The uninstaller in the program's folder, run with another XDG_DATA_HOME: it still finds the entry.
     const removed = spawnSync(path.join(player.lib, 'uninstall'), [], { env: { ...player.env, XDG_DATA_HOME: '/elsewhere' }, encoding: 'utf8' });
@@ -121,11 +127,14 @@ describe('the Linux installer', () => {
     const left = tree(player.dir).filter((file) => !before.includes(file));
     assert.deepEqual(left.filter((file) => file.includes('lexorb')), [], 'no file of the program is left');
     assert.equal(fs.readFileSync(path.join(profile, 'records'), 'utf8'), 'the player\'s progress');
+    assert.equal(cached(), false, 'nor in the icon cache');
   });
 
   it('uninstalls from the release, and removes the profile only when asked', () => {
     const player = home('purge');
     assert.equal(player.install().status, 0);
+    assert.equal(fs.existsSync(path.join(player.dir, '.local/share/icons/hicolor/icon-theme.cache')), false,
+      'no icon cache of its own, which would hide the icons other programs add later');
     const profile = path.join(player.dir, '.local/share', appId);
     fs.mkdirSync(profile, { recursive: true });
     fs.writeFileSync(path.join(profile, 'records'), 'progress');
@@ -249,5 +258,12 @@ describe('the Linux installer', () => {
     assert.match(tried.stderr, /other than plain files.*48\.png/);
     assert.equal(fs.existsSync(path.join(player.dir, '.local')), false);
     assert.notEqual(player.install(linked, ['--check']).status, 0);
+
+    // Refused as an update, its download goes all the same.
+    const download = fs.mkdtempSync(path.join(player.env.TMPDIR, 'lexorb-update-'));
+    fs.copyFileSync(linked, path.join(download, 'lexorb-update.run'));
+    const update = player.install(path.join(download, 'lexorb-update.run'), ['--prefix', path.join(player.dir, '.local'), '--remove', download]);
+    assert.equal(update.status, 1, update.stderr);
+    assert.deepEqual(tree(player.env.TMPDIR), []);
   });
 });
