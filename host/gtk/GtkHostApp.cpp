@@ -10,9 +10,13 @@
 
 #include <glib-unix.h>
 #include <webkit/webkit.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
 
 #include <cassert>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
@@ -332,9 +336,17 @@ void GtkHostApp::attachUpdateService()
         // The installer waits for this process to end: the window closes as it does for its button.
         .exit = [this] { m_close.begin(); },
         .findInstallation = findOwnInstallation,
-        .startInstaller = [this](Installation const& installation, std::span<std::uint8_t const> release) {
-            return startInstaller(installation, release, static_cast<int>(getpid()), m_arguments);
+        .startInstaller = [this](Installation const& installation, ReleaseDownload& release) -> Result<Ok> {
+            auto started = startInstaller(installation, release.file(), release.folder(), release.version(), static_cast<int>(getpid()), m_arguments);
+            if (started)
+                release.handOver();
+            return started;
         },
+        .failedAtLastStart = [] {
+            char const* failed = std::getenv(failedUpdateVariable);
+            return std::string(failed ? failed : "");
+        }(),
+        .downloadDeadline = m_probe && m_probe->settings().updateDeadline ? *m_probe->settings().updateDeadline : std::chrono::minutes(10),
         .caFile = m_probe ? m_probe->settings().updateCaFile : std::string {},
         .connectTo = m_probe ? m_probe->settings().updateConnectTo : std::string {},
     });
