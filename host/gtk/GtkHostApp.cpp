@@ -136,8 +136,16 @@ std::string GtkHostApp::profilePath() const
 
 Result<GtkHostApp::Started> GtkHostApp::start()
 {
+    // The window's class and application id: what the menu entry's StartupWMClass names, so that a
+    // taskbar groups the window under the entry and shows its icon.
+    g_set_prgname(windowClass);
+    g_set_application_name(windowClass);
     if (!gtk_init_check())
         return Error { HostStartup::couldNotStart("there is no display to open the window on") };
+#ifdef GDK_WINDOWING_X11
+    if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display))
+        gdk_x11_display_set_program_class(display, windowClass);
+#endif
     m_loop = g_main_loop_new(nullptr, FALSE);
 
     auto claimed = claimProfile();
