@@ -129,8 +129,11 @@ Result<Ok> perform(std::string const& url, FetchLimits const& limits, ProgressRe
         return Error { "the download from " + url + " is larger than " + std::to_string(limits.maxBytes) + " bytes" };
     if (transfer.writeError != 0)
         return Error { "the download from " + url + " could not be written: " + std::strerror(transfer.writeError) };
-    // curl says "timed out" both for a stall and for the deadline; the time taken tells them apart.
-    if (code == CURLE_OPERATION_TIMEDOUT && limits.deadline.count() > 0 && std::chrono::steady_clock::now() - started >= limits.deadline)
+    // curl says "timed out" both for a stall and for the deadline; the time taken tells them apart
+    // (curl's own timer may fire a little before ours says the deadline is reached).
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    bool pastDeadline = limits.deadline.count() > 0 && (elapsed + std::chrono::milliseconds(250) >= limits.deadline || elapsed < limits.stall);
+    if (code == CURLE_OPERATION_TIMEDOUT && pastDeadline)
         return Error { "the download from " + url + " did not finish within " + std::to_string((limits.deadline.count() + 999) / 1000) + " s" };
     if (code == CURLE_OPERATION_TIMEDOUT)
         return Error { "the download from " + url + " stalled for " + std::to_string(stallSeconds) + " s" };
