@@ -6,6 +6,7 @@
 #include "host/gtk/GtkPageScripts.h"
 #include "host/gtk/GtkShellCommands.h"
 #include "host/gtk/GtkWindowBuilder.h"
+#include "host/linux/EngineInstanceFolders.h"
 #include "host/linux/StopSignals.h"
 
 #include <glib-unix.h>
@@ -17,6 +18,7 @@
 #include <cassert>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -123,8 +125,12 @@ GtkHostApp::~GtkHostApp()
     if (m_parts.window)
         gtk_window_destroy(GTK_WINDOW(m_parts.window));
     g_clear_object(&m_contents);
-    if (m_loop)
+    if (m_loop) {
         g_main_loop_unref(m_loop);
+        // The web engine's processes are gone with the window; so goes what their sandbox left.
+        long self = getpid();
+        removeEngineInstanceFolders(g_get_user_runtime_dir(), [self](long pid) { return pid == self || processGone(pid); });
+    }
 }
 
 std::string GtkHostApp::profilePath() const
@@ -151,6 +157,7 @@ Result<GtkHostApp::Started> GtkHostApp::start()
     auto claimed = claimProfile();
     if (!claimed || claimed.value() == Started::AlreadyRunning)
         return claimed;
+    removeEngineInstanceFolders(g_get_user_runtime_dir(), processGone);
     for (auto* service : m_prepared.services()) {
         auto initialised = service->initialise(m_prepared.config, m_bridge);
         if (!initialised)
@@ -210,7 +217,12 @@ Result<Ok> GtkHostApp::createWindow(WindowSpec const& spec)
     auto const& config = m_prepared.config;
     m_scheme = std::make_unique<GtkContentScheme>(
         ContentServer(ContentTable::entries(), config.contentOrigin(), config.contentSecurityPolicy), config.contentHostName);
-    auto session = GtkWindowBuilder::createSession(m_profile->path(), m_probe ? m_probe->settings().network : std::nullopt);
+    // The engine's caches belong in the user's cache folder, which may be emptied at any time; earlier
+    // versions kept them in the profile, where nothing ever cleared them.
+    std::string cache = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_profile->path() + "/cache", ignored);
+    auto session = GtkWindowBuilder::createSession(m_profile->path(), cache, m_probe ? m_probe->settings().network : std::nullopt);
     if (!session)
         return session.error();
     WebKitWebContext* context = GtkWindowBuilder::createContext(config.contentScheme, *m_scheme);

@@ -290,6 +290,24 @@ TEST_F(HostWindow, ExitsWith101WhenStartUpFails)
     EXPECT_EQ(engineGone.count("dialog"), 1);
 }
 
+// Without XDG_RUNTIME_DIR the web engine's sandbox leaves a folder per start in the cache folder;
+// none may pile up, and the engine's caches go to the program's own cache folder, not the profile.
+TEST_F(HostWindow, StartsLeaveNoEngineFoldersBehindAndCacheInTheCacheFolder)
+{
+    std::filesystem::create_directories(home + "/data/com.tarnel.lexorb/cache/old");
+    for (int start = 0; start < 3; ++start) {
+        auto outcome = ProbeRun::run({ eval("return true;"), { { "do", "close" } } }, home, LEXORB_PROBE_PATH, { "XDG_RUNTIME_DIR" });
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    }
+    std::vector<std::string> left;
+    if (std::filesystem::exists(home + "/cache/.flatpak"))
+        for (auto const& entry : std::filesystem::directory_iterator(home + "/cache/.flatpak"))
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string> {});
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/cache/com.tarnel.lexorb"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/data/com.tarnel.lexorb/cache"));
+}
+
 // The taskbar groups the window under the menu entry by its class: both parts of WM_CLASS are the
 // entry's StartupWMClass.
 TEST_F(HostWindow, TheWindowClassIsTheMenuEntrysStartupWMClass)
