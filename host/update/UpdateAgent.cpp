@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 
 namespace lexorb {
 
@@ -50,18 +49,25 @@ std::string releaseFileName(std::string_view url)
 Result<Ok> checkReleaseComment(std::string_view comment, std::string_view version, std::span<std::string_view const> platforms,
     std::string_view fileName)
 {
-    std::istringstream words { std::string(comment) };
-    std::string game, signedVersion, platform, file, more;
-    words >> game >> signedVersion >> platform >> file;
-    bool whole = !file.empty() && !(words >> more);
-    if (!whole || game != "lexorb")
+    // Four words, each apart by one space, and nothing more.
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start <= comment.size() && words.size() <= 4;) {
+        std::size_t end = std::min(comment.find(' ', start), comment.size());
+        words.push_back(comment.substr(start, end - start));
+        start = end + 1;
+    }
+    bool whole = words.size() == 4 && std::none_of(words.begin(), words.end(), [](std::string_view word) {
+        return word.empty() || word.find_first_of("\t\r\n") != std::string_view::npos;
+    });
+    if (!whole || words[0] != "lexorb")
         return Error { "its signature does not name a lexorb release (its signed comment is \"" + std::string(comment) + "\")" };
+    std::string_view signedVersion = words[1], platform = words[2], file = words[3];
     if (signedVersion != version)
-        return Error { "its signature is for version " + signedVersion + ", not the " + std::string(version) + " offered" };
+        return Error { "its signature is for version " + std::string(signedVersion) + ", not the " + std::string(version) + " offered" };
     if (std::find(platforms.begin(), platforms.end(), platform) == platforms.end())
-        return Error { "its signature is for the platform " + platform + ", not this one" };
+        return Error { "its signature is for the platform " + std::string(platform) + ", not this one" };
     if (file != fileName)
-        return Error { "its signature is for the file " + file + ", not " + std::string(fileName) };
+        return Error { "its signature is for the file " + std::string(file) + ", not " + std::string(fileName) };
     return Ok {};
 }
 
