@@ -244,6 +244,48 @@ describe('the desktop game updating itself', () => {
     assertRefused(installed, before, ended, /not an installer this program can run/);
   });
 
+  it('starts the running version again when a release\'s installer fails, which does not try that release again', async () => {
+    // A whole, signed installer of the right name and label whose install script fails at once.
+    const name = `lexorb-${beyond}-linux-x86_64.run`;
+    const stage = path.join(state.folder, 'failing-stage');
+    fs.mkdirSync(stage, { recursive: true });
+    fs.writeFileSync(path.join(stage, 'install.sh'), '#!/bin/sh\necho "no room left" >&2\nexit 1\n', { mode: 0o755 });
+    fs.writeFileSync(path.join(stage, 'lexorb'), 'not run');
+    const made = path.join(state.folder, 'failing', name);
+    fs.mkdirSync(path.dirname(made), { recursive: true });
+    execFileSync('makeself', ['--quiet', '--nox11', '--sha256', stage, made, `lexorb ${beyond}`, './install.sh'], { stdio: 'pipe' });
+    const releases = path.join(state.folder, 'failing-releases');
+    execFileSync(path.join(root, 'scripts/sign-release'), ['--key', path.join(state.folder, 'update.key'), '--releases', releases,
+      '--server', `https://${serverHost}`, '--version', beyond, made], { stdio: 'pipe' });
+    fs.copyFileSync(path.join(releases, 'lexorb', name), path.join(state.releases, 'lexorb', name));
+    const forged = JSON.parse(fs.readFileSync(path.join(releases, 'lexorb', 'windows.json'), 'utf8'));
+
+    const installed = installedHome('home-failing-installer');
+    const before = fileBytes(installed.program);
+    // The first copy ends during its wait, at the hand-over; only the copy started again reports.
+    const laterCheck = `${pageHelpers}
+      await new Promise((resolve) => setTimeout(resolve, 4000));
+      const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
+      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered };`;
+    const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
+    await withManifest(forged, async () => {
+      const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: laterCheck }, { do: 'close' }] }, { routed: true });
+      assert.equal(ended.code, 0, `the first copy ends once the installer has started: ${ended.errors}`);
+      const first = state.started.at(-1);
+      const again = await reportLine(installed.report(versions.current), (line) => 'started' in line && line.started !== first);
+      state.started.push(again.started);
+      const after = (await reportLine(installed.report(versions.current), (line) => 'result' in line || 'error' in line)).result;
+      assert.equal(after?.version, versions.current, JSON.stringify(after));
+      assert.match(after.check.error ?? '', new RegExp(`${beyond.replaceAll('.', '\\.')} failed earlier.*its installer did not finish`), JSON.stringify(after.check));
+      assert.equal(after.notice, null);
+      assert.equal(after.covered, false);
+      for (const end = Date.now() + 15000; alive(again.started) && Date.now() < end;) await sleep(100);
+    });
+    assert.deepEqual(fileBytes(installed.program), before);
+    assert.equal(installed.installedVersion(), versions.current);
+    assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
+  });
+
   it('keeps running and replaces nothing when the release does not match its signature', async () => {
     const release = path.join(state.releases, 'lexorb', releaseName);
     const bytes = fs.readFileSync(release);
