@@ -5,6 +5,7 @@
 #include "base/Result.h"
 #include "host/WindowSpec.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,7 @@ struct ProbeSettings {
     std::optional<std::string> updatePublicKey;   // base64 of the minisign public-key text
     std::string updateCaFile;                     // a PEM file trusted instead of the system's authorities
     std::string updateConnectTo;                  // "host:port:other-host:other-port", as libcurl's CONNECT_TO
+    std::optional<std::chrono::milliseconds> updateDeadline;   // the whole download's, instead of ten minutes
     // Asked once, before the web view exists; none keeps the system's network and trust.
     std::optional<ProbeNetwork> network;
 };

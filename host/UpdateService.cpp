@@ -64,9 +64,12 @@ void UpdateService::attach(UpdateHost host)
 {
     m_host = std::move(host);
     auto agent = UpdateAgent::create({ .updates = m_settings, .runningVersion = m_runningVersion, .platformKeys = platformKeys(),
-        .caFile = m_host.caFile, .connectTo = m_host.connectTo, .stall = std::chrono::seconds(30), .maxReleaseBytes = 512ull * 1024 * 1024 });
+        .caFile = m_host.caFile, .connectTo = m_host.connectTo, .stall = std::chrono::seconds(30), .deadline = m_host.downloadDeadline,
+        .maxReleaseBytes = 512ull * 1024 * 1024, .temporaryFolder = {} });
     // initialise() has checked the same settings.
     m_agent = agent ? std::shared_ptr<UpdateAgent>(std::move(agent).value()) : nullptr;
+    if (m_agent && !m_host.failedAtLastStart.empty())
+        m_agent->refuse(m_host.failedAtLastStart, "its installer did not finish, so the version that was running started again");
 }
 
 void UpdateService::check(CommandCompletion done)
@@ -88,7 +91,7 @@ void UpdateService::check(CommandCompletion done)
 }
 
 void UpdateService::fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
-    std::function<void(int rid, Result<std::vector<std::uint8_t>>)> done)
+    std::function<void(int rid, Result<VerifiedRelease>)> done)
 {
     auto rid = integerArgument(args, "rid");
     if (!rid)
@@ -97,7 +100,7 @@ void UpdateService::fetchRelease(char const* command, nlohmann::json const& args
         return refused(Error { "the update service is not ready" });
     auto channel = std::make_shared<Channel>();
     channel->callbackId = integerArgument(args, "onEvent");
-    auto outcome = std::make_shared<Result<std::vector<std::uint8_t>>>(Error { "the download did not run" });
+    auto outcome = std::make_shared<Result<VerifiedRelease>>(Error { "the download did not run" });
     std::shared_ptr<TaskRunner> tasks = m_host.tasks;
     // Progress goes out on the user-interface thread, in order; the channel lives on that thread. The
     // guarded callback is made here, on that thread, and only copied on the worker's.
@@ -121,16 +124,20 @@ void UpdateService::fetchRelease(char const* command, nlohmann::json const& args
         }));
 }
 
-void UpdateService::handOver(std::span<std::uint8_t const> release, CommandCompletion const& done)
+void UpdateService::handOver(VerifiedRelease const& release, CommandCompletion const& done)
 {
+    auto refused = [&](Error error) {
+        m_agent->refuse(release->version(), error.message);
+        done(std::move(error));
+    };
     auto installation = m_host.findInstallation();
     if (!installation)
-        return done(installation.error());
+        return refused(installation.error());
     if (!m_host.startInstaller)
-        return done(Error { "this program has no way to start an installer" });
-    auto started = m_host.startInstaller(installation.value(), release);
+        return refused(Error { "this program has no way to start an installer" });
+    auto started = m_host.startInstaller(installation.value(), *release);
     if (!started)
-        return done(started.error());
+        return refused(started.error());
     done(nlohmann::json());
     if (m_host.exit)
         m_host.exit();
@@ -138,7 +145,7 @@ void UpdateService::handOver(std::span<std::uint8_t const> release, CommandCompl
 
 void UpdateService::downloadAndInstall(nlohmann::json const& args, CommandCompletion done)
 {
-    fetchRelease("download_and_install", args, done, [this, done](int, Result<std::vector<std::uint8_t>> release) {
+    fetchRelease("download_and_install", args, done, [this, done](int, Result<VerifiedRelease> release) {
         if (!release)
             return done(release.error());
         handOver(release.value(), done);
@@ -147,7 +154,7 @@ void UpdateService::downloadAndInstall(nlohmann::json const& args, CommandComple
 
 void UpdateService::download(nlohmann::json const& args, CommandCompletion done)
 {
-    fetchRelease("download", args, done, [this, done](int rid, Result<std::vector<std::uint8_t>> release) {
+    fetchRelease("download", args, done, [this, done](int rid, Result<VerifiedRelease> release) {
         if (!release)
             return done(release.error());
         m_downloaded[rid] = std::move(release).value();

@@ -2,7 +2,8 @@
 // and answers with the newer release it offers, or null; `download_and_install` downloads that
 // release with progress on the page's channel, verifies it against the public key the program was
 // built with, starts its installer and ends the program. Nothing is installed unless the signature
-// verifies, and only a program put in place by its installer updates itself.
+// verifies and names the release offered, and only a program put in place by its installer updates
+// itself. A release that fails is not tried again in this run; the program goes on as it was.
 //
 // The service is registered before the window exists; the running program attaches what it needs
 // from the window (`attach`) before the page loads.
@@ -21,7 +22,8 @@
 
 namespace lexorb {
 
-using InstallerStarter = std::function<Result<Ok>(Installation const&, std::span<std::uint8_t const> release)>;
+// Starts the installer of a verified release; on success the installer owns the release's folder.
+using InstallerStarter = std::function<Result<Ok>(Installation const&, ReleaseDownload& release)>;
 
 // What the update service needs from the running program.
 struct UpdateHost {
@@ -33,6 +35,9 @@ struct UpdateHost {
     std::function<Result<Installation>()> findInstallation { findOwnInstallation };
     // Starts the verified installer as an update of the installation (it restarts the program).
     InstallerStarter startInstaller;
+    // The version whose installer failed at the copy that ran before this one, if it did.
+    std::string failedAtLastStart;
+    std::chrono::milliseconds downloadDeadline { std::chrono::minutes(10) };
     std::string caFile;   // certificate authorities to trust instead of the system's: tests only
     std::string connectTo;   // where connections to the update server go instead: tests only
 };
@@ -55,15 +60,15 @@ private:
     // The release named by the arguments' `rid`, downloaded and verified on a worker, with progress on
     // the channel `onEvent`; arguments the command cannot take go to `refused` at once.
     void fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
-        std::function<void(int rid, Result<std::vector<std::uint8_t>>)> done);
+        std::function<void(int rid, Result<VerifiedRelease>)> done);
     // Starts the installer of a verified release, answers the page, and ends the program.
-    void handOver(std::span<std::uint8_t const> release, CommandCompletion const& done);
+    void handOver(VerifiedRelease const& release, CommandCompletion const& done);
 
     UpdateSettings m_settings;
     std::string m_runningVersion;
     UpdateHost m_host;
     std::shared_ptr<UpdateAgent> m_agent;
-    std::map<int, std::vector<std::uint8_t>> m_downloaded;   // `download` keeps releases for `install`
+    std::map<int, VerifiedRelease> m_downloaded;   // `download` keeps releases for `install`
     // Work that finishes after the service is gone does nothing.
     LifetimeGuard m_guard;
 };

@@ -88,6 +88,7 @@ void LiveMetaLayer::checkForUpdates()
             .http = m_services.http,
             .store = m_services.store,
             .notice = m_guard.bind([this](std::string const& text) { notice(text); }),
+            .clearNotice = m_guard.bind([this] { clearNotice(); }),
             .toast = m_guard.bind([this](std::string const& text) { toast(text); }),
         },
         UpdateCheckRequest { .game = m_options.game, .title = m_options.title, .currentVersion = m_options.version, .baseUrl = m_services.serverBase },
@@ -224,6 +225,12 @@ void LiveMetaLayer::notice(std::string const& text)
 {
     if (m_panel)
         m_panel->notice(text);
+}
+
+void LiveMetaLayer::clearNotice()
+{
+    if (m_panel)
+        m_panel->clearNotice();
 }
 
 void LiveMetaLayer::autoDaily()

@@ -96,6 +96,7 @@ public:
     // A meta toast (through the panel's toasts), and the full-window notice.
     void toast(std::string const& text);
     void notice(std::string const& text);
+    void clearNotice();
     // Null before init() and when the page made no panel.
     MetaPanelView* panel() { return m_panel.get(); }
 

@@ -19,8 +19,9 @@ public:
     // Opens the Daily gift page when a gift is waiting and the panel is hidden (never in debug mode).
     virtual void autoDaily() = 0;
     virtual void toast(std::string const& text) = 0;
-    // A full-window notice that stays until the program restarts.
+    // A full-window notice that stays until the program restarts or clearNotice() takes it away.
     virtual void notice(std::string const& text) = 0;
+    virtual void clearNotice() = 0;
     // A press on one of the meta bar's controls in the host's screens; false when it is not one.
     virtual bool press(UiPress const&) = 0;
     // Paints the pictures and sets the bars that the page now holds and that are not painted yet.

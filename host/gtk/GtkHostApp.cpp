@@ -6,13 +6,19 @@
 #include "host/gtk/GtkPageScripts.h"
 #include "host/gtk/GtkShellCommands.h"
 #include "host/gtk/GtkWindowBuilder.h"
+#include "host/linux/EngineInstanceFolders.h"
 #include "host/linux/StopSignals.h"
 
 #include <glib-unix.h>
 #include <webkit/webkit.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
 
 #include <cassert>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -119,8 +125,12 @@ GtkHostApp::~GtkHostApp()
     if (m_parts.window)
         gtk_window_destroy(GTK_WINDOW(m_parts.window));
     g_clear_object(&m_contents);
-    if (m_loop)
+    if (m_loop) {
         g_main_loop_unref(m_loop);
+        // The web engine's processes are gone with the window; so goes what their sandbox left.
+        long self = getpid();
+        removeEngineInstanceFolders(g_get_user_runtime_dir(), [self](long pid) { return pid == self || processGone(pid); });
+    }
 }
 
 std::string GtkHostApp::profilePath() const
@@ -132,13 +142,22 @@ std::string GtkHostApp::profilePath() const
 
 Result<GtkHostApp::Started> GtkHostApp::start()
 {
+    // The window's class and application id: what the menu entry's StartupWMClass names, so that a
+    // taskbar groups the window under the entry and shows its icon.
+    g_set_prgname(windowClass);
+    g_set_application_name(windowClass);
     if (!gtk_init_check())
         return Error { HostStartup::couldNotStart("there is no display to open the window on") };
+#ifdef GDK_WINDOWING_X11
+    if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display))
+        gdk_x11_display_set_program_class(display, windowClass);
+#endif
     m_loop = g_main_loop_new(nullptr, FALSE);
 
     auto claimed = claimProfile();
     if (!claimed || claimed.value() == Started::AlreadyRunning)
         return claimed;
+    removeEngineInstanceFolders(g_get_user_runtime_dir(), processGone);
     for (auto* service : m_prepared.services()) {
         auto initialised = service->initialise(m_prepared.config, m_bridge);
         if (!initialised)
@@ -198,7 +217,12 @@ Result<Ok> GtkHostApp::createWindow(WindowSpec const& spec)
     auto const& config = m_prepared.config;
     m_scheme = std::make_unique<GtkContentScheme>(
         ContentServer(ContentTable::entries(), config.contentOrigin(), config.contentSecurityPolicy), config.contentHostName);
-    auto session = GtkWindowBuilder::createSession(m_profile->path(), m_probe ? m_probe->settings().network : std::nullopt);
+    // The engine's caches belong in the user's cache folder, which may be emptied at any time; earlier
+    // versions kept them in the profile, where nothing ever cleared them.
+    std::string cache = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_profile->path() + "/cache", ignored);
+    auto session = GtkWindowBuilder::createSession(m_profile->path(), cache, m_probe ? m_probe->settings().network : std::nullopt);
     if (!session)
         return session.error();
     WebKitWebContext* context = GtkWindowBuilder::createContext(config.contentScheme, *m_scheme);
@@ -332,9 +356,17 @@ void GtkHostApp::attachUpdateService()
         // The installer waits for this process to end: the window closes as it does for its button.
         .exit = [this] { m_close.begin(); },
         .findInstallation = findOwnInstallation,
-        .startInstaller = [this](Installation const& installation, std::span<std::uint8_t const> release) {
-            return startInstaller(installation, release, static_cast<int>(getpid()), m_arguments);
+        .startInstaller = [this](Installation const& installation, ReleaseDownload& release) -> Result<Ok> {
+            auto started = startInstaller(installation, release.file(), release.folder(), release.version(), static_cast<int>(getpid()), m_arguments);
+            if (started)
+                release.handOver();
+            return started;
         },
+        .failedAtLastStart = [] {
+            char const* failed = std::getenv(failedUpdateVariable);
+            return std::string(failed ? failed : "");
+        }(),
+        .downloadDeadline = m_probe && m_probe->settings().updateDeadline ? *m_probe->settings().updateDeadline : std::chrono::minutes(10),
         .caFile = m_probe ? m_probe->settings().updateCaFile : std::string {},
         .connectTo = m_probe ? m_probe->settings().updateConnectTo : std::string {},
     });

@@ -28,6 +28,10 @@ namespace lexorb {
 
 class GtkHostApp final {
 public:
+    // The window's X11 class (both parts) and Wayland application id; packaging/linux's menu entry
+    // names the same in StartupWMClass.
+    static constexpr char windowClass[] = "lexorb";
+
     // `arguments`: the program's own start arguments (its path excluded), for its start after an update.
     GtkHostApp(PreparedHost prepared, HostProbe* probe, std::vector<std::string> arguments = {});
     ~GtkHostApp();

@@ -55,9 +55,9 @@ gboolean print(GtkWidget* window, GVariant*, gpointer view)
 
 }
 
-Result<WebKitNetworkSession*> GtkWindowBuilder::createSession(std::string const& profile, std::optional<ProbeNetwork> const& testNetwork)
+Result<WebKitNetworkSession*> GtkWindowBuilder::createSession(std::string const& profile, std::string const& cache,
+    std::optional<ProbeNetwork> const& testNetwork)
 {
-    std::string cache = profile + "/cache";
     WebKitNetworkSession* session = webkit_network_session_new(profile.c_str(), cache.c_str());
     g_signal_connect(session, "download-started", G_CALLBACK(cancelDownload), nullptr);
     if (!testNetwork)

@@ -21,9 +21,9 @@ namespace lexorb {
 
 class GtkWindowBuilder {
 public:
-    // The session keeping the profile's storage (and its cache) under `profile`, saving no download,
-    // and routed through a test build's network when there is one. The caller owns the reference.
-    [[nodiscard]] static Result<WebKitNetworkSession*> createSession(std::string const& profile,
+    // The session keeping the profile's storage under `profile` and its caches under `cache`, saving
+    // no download, and routed through a test build's network when there is one. The caller owns the reference.
+    [[nodiscard]] static Result<WebKitNetworkSession*> createSession(std::string const& profile, std::string const& cache,
         std::optional<ProbeNetwork> const& testNetwork);
     // A context whose content scheme `schemeName` is answered by `scheme`, which must outlive it.
     static WebKitWebContext* createContext(std::string const& schemeName, GtkContentScheme& scheme);

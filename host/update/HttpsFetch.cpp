@@ -3,7 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace lexorb {
@@ -12,6 +16,9 @@ namespace {
 
 struct Transfer {
     std::vector<std::uint8_t> body;
+    int descriptor { -1 };   // when >= 0 the body goes there instead
+    std::uint64_t written { 0 };
+    int writeError { 0 };
     std::uint64_t maxBytes { 0 };
     bool tooLarge { false };
     ProgressReport const* progress { nullptr };
@@ -22,11 +29,26 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
 {
     auto& transfer = *static_cast<Transfer*>(context);
     std::size_t length = size * count;
-    if (transfer.body.size() + length > transfer.maxBytes) {
+    std::uint64_t held = transfer.descriptor >= 0 ? transfer.written : transfer.body.size();
+    if (held + length > transfer.maxBytes) {
         transfer.tooLarge = true;
         return 0;   // anything but `length` ends the transfer
     }
-    transfer.body.insert(transfer.body.end(), data, data + length);
+    if (transfer.descriptor < 0) {
+        transfer.body.insert(transfer.body.end(), data, data + length);
+        return length;
+    }
+    for (std::size_t done = 0; done < length;) {
+        ssize_t now = ::write(transfer.descriptor, data + done, length - done);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0) {
+            transfer.writeError = now < 0 ? errno : ENOSPC;
+            return 0;
+        }
+        done += static_cast<std::size_t>(now);
+    }
+    transfer.written += length;
     return length;
 }
 
@@ -52,7 +74,9 @@ bool curlReady()
 
 }
 
-Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits const& limits, ProgressReport const& progress)
+namespace {
+
+Result<Ok> perform(std::string const& url, FetchLimits const& limits, ProgressReport const& progress, Transfer& transfer)
 {
     if (!url.starts_with("https://"))
         return Error { "refused to fetch " + url + ": only https addresses are used" };
@@ -62,7 +86,6 @@ Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits
     if (!curl)
         return Error { "the download could not start (no libcurl handle)" };
 
-    Transfer transfer;
     transfer.maxBytes = limits.maxBytes;
     transfer.progress = &progress;
     char failure[CURL_ERROR_SIZE] = {};
@@ -82,6 +105,8 @@ Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.stall.count()));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    if (limits.deadline.count() > 0)
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadline.count()));
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
@@ -98,9 +123,18 @@ Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits
     if (connectTo)
         curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
 
+    auto started = std::chrono::steady_clock::now();
     CURLcode code = curl_easy_perform(handle);
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return Error { "the download from " + url + " is larger than " + std::to_string(limits.maxBytes) + " bytes" };
+    if (transfer.writeError != 0)
+        return Error { "the download from " + url + " could not be written: " + std::strerror(transfer.writeError) };
+    // curl says "timed out" both for a stall and for the deadline; the time taken tells them apart
+    // (curl's own timer may fire a little before ours says the deadline is reached).
+    auto elapsed = std::chrono::steady_clock::now() - started;
+    bool pastDeadline = limits.deadline.count() > 0 && (elapsed + std::chrono::milliseconds(250) >= limits.deadline || elapsed < limits.stall);
+    if (code == CURLE_OPERATION_TIMEDOUT && pastDeadline)
+        return Error { "the download from " + url + " did not finish within " + std::to_string((limits.deadline.count() + 999) / 1000) + " s" };
     if (code == CURLE_OPERATION_TIMEDOUT)
         return Error { "the download from " + url + " stalled for " + std::to_string(stallSeconds) + " s" };
     if (code != CURLE_OK)
@@ -109,7 +143,26 @@ Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200)
         return Error { "the download from " + url + " was answered with status " + std::to_string(status) };
+    return Ok {};
+}
+
+}
+
+Result<std::vector<std::uint8_t>> fetchHttps(std::string const& url, FetchLimits const& limits, ProgressReport const& progress)
+{
+    Transfer transfer;
+    if (auto done = perform(url, limits, progress, transfer); !done)
+        return done.error();
     return std::move(transfer.body);
+}
+
+Result<std::uint64_t> fetchHttpsToFile(std::string const& url, FetchLimits const& limits, int descriptor, ProgressReport const& progress)
+{
+    Transfer transfer;
+    transfer.descriptor = descriptor;
+    if (auto done = perform(url, limits, progress, transfer); !done)
+        return done.error();
+    return transfer.written;
 }
 
 }

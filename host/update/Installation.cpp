@@ -23,6 +23,12 @@ std::string systemError(int number) { return std::strerror(number); }
 Result<Installation> findInstallation(std::filesystem::path const& program)
 {
     std::filesystem::path lib = program.parent_path();
+    if (std::ifstream packaged(lib / packagedMarker); packaged) {
+        std::string packager;
+        std::getline(packaged, packager);
+        return Error { "lexorb was installed by " + (packager.empty() ? std::string("a system package") : packager)
+            + ", so it does not update itself: the system's package manager updates it" };
+    }
     std::ifstream marker(lib / "installed-version");
     std::string version;
     if (program.filename() != "lexorb" || lib.filename() != "lexorb" || lib.parent_path().filename() != "lib" || !marker
@@ -40,47 +46,39 @@ Result<Installation> findOwnInstallation()
     return findInstallation(program);
 }
 
-Result<Ok> startInstaller(Installation const& installation, std::span<std::uint8_t const> release, int waitFor,
-    std::vector<std::string> const& arguments)
+namespace {
+
+// Runs the installer and, when it fails, puts the old program back on screen. The paths come in as
+// arguments, never as part of the script's text.
+constexpr char handOverScript[] = R"(installer=$1 folder=$2 pid=$3 prefix=$4 program=$5 version=$6
+shift 6
+/bin/sh "$installer" --quiet --noprogress --nox11 -- --prefix "$prefix" --remove "$folder" --wait-pid "$pid" --restart -- "$@" && exit 0
+rm -rf "$folder"
+tries=0
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
+cd "$HOME" 2>/dev/null || cd /
+LEXORB_UPDATE_FAILED=$version exec "$program" "$@"
+)";
+
+}
+
+Result<Ok> startInstaller(Installation const& installation, std::filesystem::path const& installer, std::filesystem::path const& folder,
+    std::string const& version, int waitFor, std::vector<std::string> const& arguments)
 {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "lexorb-update-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data()))
-        return Error { "cannot make a temporary folder for the installer: " + systemError(errno) };
-    std::filesystem::path folder = folderTemplate;
-    auto giveUp = [&](std::string message) -> Result<Ok> {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        return Error { std::move(message) };
-    };
-
-    std::filesystem::path installer = folder / "lexorb-update.run";
-    int file = open(installer.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-    if (file < 0)
-        return giveUp("cannot write the installer: " + systemError(errno));
-    std::size_t written = 0;
-    while (written < release.size()) {
-        ssize_t now = write(file, release.data() + written, release.size() - written);
-        if (now < 0 && errno == EINTR)
-            continue;
-        if (now <= 0) {
-            int number = errno;
-            close(file);
-            return giveUp("cannot write the installer: " + systemError(number));
-        }
-        written += static_cast<std::size_t>(now);
-    }
-    if (close(file) != 0)
-        return giveUp("cannot write the installer: " + systemError(errno));
-
-    // The archive's own options, then "--" and the installer script's: the update's place and its
-    // hand-over, then "--" and the program's arguments for its new start.
-    std::vector<std::string> command { "/bin/sh", installer.string(), "--quiet", "--noprogress", "--nox11", "--", "--prefix",
-        installation.prefix.string(), "--remove", folder.string(), "--wait-pid", std::to_string(waitFor), "--restart", "--" };
+    std::vector<std::string> command { "/bin/sh", "-c", handOverScript, "lexorb-update", installer.string(), folder.string(),
+        std::to_string(waitFor), installation.prefix.string(), installation.program.string(), version };
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& part : command)
         argv.push_back(part.data());
     argv.push_back(nullptr);
+    // A failure reported to this copy is not handed on: the next one learns only of its own.
+    std::string failedPrefix = std::string(failedUpdateVariable) + "=";
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with(failedPrefix))
+            environment.push_back(*variable);
+    environment.push_back(nullptr);
 
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
@@ -90,11 +88,11 @@ Result<Ok> startInstaller(Installation const& installation, std::span<std::uint8
     for (int descriptor : { 0, 1, 2 })
         posix_spawn_file_actions_addopen(&actions, descriptor, "/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY, 0);
     pid_t child = 0;
-    int started = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    int started = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (started != 0)
-        return giveUp("cannot start the installer: " + systemError(started));
+        return Error { "cannot start the installer: " + systemError(started) };
     return Ok {};
 }
 

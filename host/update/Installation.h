@@ -24,11 +24,20 @@ struct Installation {
 Result<Installation> findInstallation(std::filesystem::path const& program);
 Result<Installation> findOwnInstallation();
 
-// Writes the verified release into a new private temporary folder and starts it detached, in a
-// session of its own, as an update of `installation`: it waits for process `waitFor` to exit,
-// replaces the program, removes the temporary folder and starts the program again with `arguments`.
-// On failure nothing is left behind.
-Result<Ok> startInstaller(Installation const&, std::span<std::uint8_t const> release, int waitFor,
-    std::vector<std::string> const& arguments);
+// A Debian package (or another system package) puts this file beside the program; such a copy is
+// updated by the system's package manager, never by itself. Its first line names the packager.
+inline constexpr char packagedMarker[] = "packaged-by";
+
+// What a copy started after a failed hand-over finds in its environment: the version that failed.
+inline constexpr char failedUpdateVariable[] = "LEXORB_UPDATE_FAILED";
+
+// Starts the verified installer `installer`, alone in the private folder `folder`, detached and in a
+// session of its own, as an update of `installation` to `version`: it waits for process `waitFor` to
+// exit, replaces the program, removes the folder and starts the program again with `arguments`. When
+// the installer fails instead, the folder is removed all the same and the program as it was starts
+// again with `arguments`, told through failedUpdateVariable not to try `version` again.
+// On success the started process owns the folder; on failure the caller still does.
+Result<Ok> startInstaller(Installation const&, std::filesystem::path const& installer, std::filesystem::path const& folder,
+    std::string const& version, int waitFor, std::vector<std::string> const& arguments);
 
 }

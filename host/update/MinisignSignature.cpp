@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -114,14 +115,43 @@ std::string keyIdText(MinisignKeyId const& id)
     return text;
 }
 
-Result<Ok> verifyMinisign(std::span<std::uint8_t const> bytes, MinisignSignature const& signature, MinisignPublicKey const& key)
+namespace {
+
+Result<Ok> checkKey(MinisignSignature const& signature, MinisignPublicKey const& key)
 {
     if (!sodiumReady())
         return Error { "the signature check could not start (libsodium did not initialise)" };
     if (signature.keyId != key.keyId)
         return Error { "the download was signed with another key (key id " + keyIdText(signature.keyId) + ", trusted key "
             + keyIdText(key.keyId) + ")" };
+    return Ok {};
+}
 
+Result<Ok> checkMatchAndComment(bool matches, MinisignSignature const& signature, MinisignPublicKey const& key)
+{
+    if (!matches)
+        return Error { "the signature does not match the download" };
+    std::vector<std::uint8_t> signed_(signature.signature.begin(), signature.signature.end());
+    signed_.insert(signed_.end(), signature.trustedComment.begin(), signature.trustedComment.end());
+    if (crypto_sign_verify_detached(signature.globalSignature.data(), signed_.data(), signed_.size(), key.key.data()) != 0)
+        return Error { "the signature's trusted comment was not signed by the trusted key" };
+    return Ok {};
+}
+
+Result<MinisignSignature> signatureFromBase64(std::string_view signatureBase64)
+{
+    auto text = fromBase64(signatureBase64);
+    if (!text)
+        return Error { "the signature is not base64 text" };
+    return minisignSignatureFromText(std::string_view(reinterpret_cast<char const*>(text->data()), text->size()));
+}
+
+}
+
+Result<Ok> verifyMinisign(std::span<std::uint8_t const> bytes, MinisignSignature const& signature, MinisignPublicKey const& key)
+{
+    if (auto ready = checkKey(signature, key); !ready)
+        return ready;
     bool matches = false;
     if (signature.prehashed) {
         std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash {};
@@ -130,25 +160,53 @@ Result<Ok> verifyMinisign(std::span<std::uint8_t const> bytes, MinisignSignature
     } else {
         matches = crypto_sign_verify_detached(signature.signature.data(), bytes.data(), bytes.size(), key.key.data()) == 0;
     }
-    if (!matches)
-        return Error { "the signature does not match the download" };
-
-    std::vector<std::uint8_t> signed_(signature.signature.begin(), signature.signature.end());
-    signed_.insert(signed_.end(), signature.trustedComment.begin(), signature.trustedComment.end());
-    if (crypto_sign_verify_detached(signature.globalSignature.data(), signed_.data(), signed_.size(), key.key.data()) != 0)
-        return Error { "the signature's trusted comment was not signed by the trusted key" };
-    return Ok {};
+    return checkMatchAndComment(matches, signature, key);
 }
 
-Result<Ok> verifyMinisignBase64(std::span<std::uint8_t const> bytes, std::string_view signatureBase64, MinisignPublicKey const& key)
+Result<std::string> verifyMinisignBase64(std::span<std::uint8_t const> bytes, std::string_view signatureBase64, MinisignPublicKey const& key)
 {
-    auto text = fromBase64(signatureBase64);
-    if (!text)
-        return Error { "the signature is not base64 text" };
-    auto signature = minisignSignatureFromText(std::string_view(reinterpret_cast<char const*>(text->data()), text->size()));
+    auto signature = signatureFromBase64(signatureBase64);
     if (!signature)
         return signature.error();
-    return verifyMinisign(bytes, signature.value(), key);
+    if (auto verified = verifyMinisign(bytes, signature.value(), key); !verified)
+        return verified.error();
+    return std::move(signature.value().trustedComment);
+}
+
+Result<std::string> verifyMinisignFileBase64(std::filesystem::path const& file, std::string_view signatureBase64, MinisignPublicKey const& key)
+{
+    auto signature = signatureFromBase64(signatureBase64);
+    if (!signature)
+        return signature.error();
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return Error { "cannot read the download at " + file.string() };
+    // Only a prehashed signature can be checked piece by piece; minisign has made those by default
+    // for years, and the maker's script asks for them.
+    if (!signature.value().prehashed) {
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return Error { "cannot read the download at " + file.string() };
+        return verifyMinisignBase64(bytes, signatureBase64, key);
+    }
+    if (auto ready = checkKey(signature.value(), key); !ready)
+        return ready.error();
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    std::vector<char> piece(1 << 16);
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        if (in.gcount() > 0)
+            crypto_generichash_update(&state, reinterpret_cast<unsigned char const*>(piece.data()), static_cast<unsigned long long>(in.gcount()));
+    }
+    if (in.bad())
+        return Error { "cannot read the download at " + file.string() };
+    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> hash {};
+    crypto_generichash_final(&state, hash.data(), hash.size());
+    bool matches = crypto_sign_verify_detached(signature.value().signature.data(), hash.data(), hash.size(), key.key.data()) == 0;
+    if (auto verified = checkMatchAndComment(matches, signature.value(), key); !verified)
+        return verified.error();
+    return std::move(signature.value().trustedComment);
 }
 
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +49,10 @@ std::string keyIdText(MinisignKeyId const&);
 // signer's. Every refusal names its cause.
 Result<Ok> verifyMinisign(std::span<std::uint8_t const> bytes, MinisignSignature const& signature, MinisignPublicKey const& key);
 
-// The manifest's form of a signature: the base64 of the signature text.
-Result<Ok> verifyMinisignBase64(std::span<std::uint8_t const> bytes, std::string_view signatureBase64, MinisignPublicKey const& key);
+// The manifest's form of a signature: the base64 of the signature text. The answer is the verified
+// trusted comment, which says what the signer meant the bytes to be.
+Result<std::string> verifyMinisignBase64(std::span<std::uint8_t const> bytes, std::string_view signatureBase64, MinisignPublicKey const& key);
+// The same over a file's contents, read in pieces: a release never needs to fit in memory.
+Result<std::string> verifyMinisignFileBase64(std::filesystem::path const& file, std::string_view signatureBase64, MinisignPublicKey const& key);
 
 }

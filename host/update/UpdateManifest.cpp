@@ -92,8 +92,12 @@ Result<ReleaseEntry> releaseEntry(UpdateManifest const& manifest, std::span<std:
     if (platforms != manifest.raw.end() && platforms->is_object()) {
         for (std::string_view key : keys) {
             auto found = platforms->find(key);
-            if (found != platforms->end())
-                return entryFrom(*found, "the manifest's entry \"" + std::string(key) + "\"");
+            if (found != platforms->end()) {
+                auto entry = entryFrom(*found, "the manifest's entry \"" + std::string(key) + "\"");
+                if (entry)
+                    entry.value().platform = std::string(key);
+                return entry;
+            }
         }
     }
     if (manifest.raw.contains("url") || manifest.raw.contains("signature"))

@@ -19,6 +19,7 @@ namespace lexorb {
 struct ReleaseEntry {
     std::string url;         // https
     std::string signature;   // base64 of the minisign signature text of the download
+    std::string platform;    // the key it was found under; empty for the top-level pair, which serves all
     bool operator==(ReleaseEntry const&) const = default;
 };
 

@@ -52,6 +52,7 @@ public:
     void autoDaily() override;
     void toast(std::string const& text) override { m_toasts.show(text); }
     void notice(std::string const& text) override { m_toasts.notice(text); }
+    void clearNotice() override { m_toasts.clearNotice(); }
     bool press(UiPress const&) override;
     void paint() override;
     bool isOpen() const override { return m_page.has_value(); }

@@ -16,4 +16,10 @@ void MetaToasts::notice(std::string const& text)
     m_surface.setClass(noticeId, "hidden", ClassState::Off);
 }
 
+void MetaToasts::clearNotice()
+{
+    m_surface.setClass(noticeId, "hidden", ClassState::On);
+    m_surface.setHtml(noticeId, "");
+}
+
 }

@@ -22,8 +22,10 @@ public:
     }
 
     void show(std::string const& text) { m_toasts.show(text); }
-    // The notice stays until the program restarts; a later one replaces its text.
+    // The notice stays until the program restarts or it is cleared; a later one replaces its text.
     void notice(std::string const& text);
+    // Hides the notice, so that the window takes presses again.
+    void clearNotice();
     // The ids of the toasts in the page, oldest first.
     std::deque<std::string> const& live() const { return m_toasts.live(); }
 

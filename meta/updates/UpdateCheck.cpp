@@ -27,17 +27,24 @@ void checkOnDesktop(UpdateCheckServices const& services, UpdateCheckRequest cons
     if (!services.client)
         return done(failed("the update client is not available"));
     UpdateClient* client = services.client;
-    auto notice = services.notice;
-    client->check([client, notice, title = request.title, done](Result<std::optional<UpdateOffer>> offer) {
+    client->check([client, services, title = request.title, done](Result<std::optional<UpdateOffer>> offer) {
         if (!offer)
             return done(failed(offer.error().message));
         if (!offer.value())
             return done("current");
-        if (notice)
-            notice("Updating " + title + " to version " + offer.value()->version + "\u2026");
-        // The program ends during this call when the installer starts; the notice stays until then.
-        client->downloadAndInstall(*offer.value(), [done](Result<Ok> installed) {
-            done(installed ? std::string("installing") : failed(installed.error().message));
+        if (services.notice)
+            services.notice("Updating " + title + " to version " + offer.value()->version + "\u2026");
+        // The program ends during this call when the installer starts; the notice stays until then. A
+        // refused release must not leave the game covered: the notice goes, and a toast says why.
+        std::string version = offer.value()->version;
+        client->downloadAndInstall(*offer.value(), [services, title, version, done](Result<Ok> installed) {
+            if (installed)
+                return done("installing");
+            if (services.clearNotice)
+                services.clearNotice();
+            if (services.toast)
+                services.toast(title + " could not update to version " + version + ": " + installed.error().message);
+            done(failed(installed.error().message));
         });
     });
 }

@@ -1,5 +1,6 @@
 // checkForUpdate: the page's one update check per start. In the desktop host the host's update
-// service finds, verifies and installs a newer release while a notice covers the game; on the mobile
+// service finds, verifies and installs a newer release while a notice covers the game (a release it
+// refuses takes the notice away again and says why in a toast, and the game goes on); on the mobile
 // shell its bundle service swaps the page's files; on the open web nothing happens. The result is a
 // short text for the debug accessor: "current", "installing", "switching", "queued", "no-plugin",
 // "no-manifest", "web", or "error: " and the cause.
@@ -30,6 +31,7 @@ struct UpdateCheckServices {
     HttpClient& http;
     KeyValueStore& store;
     std::function<void(std::string const&)> notice;
+    std::function<void()> clearNotice;
     std::function<void(std::string const&)> toast;
 };
 

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 
 struct TempFolder {
     fs::path path;
-    TempFolder()
+    explicit TempFolder(char const* prefix = "lexorb-install-test-")
     {
-        std::string name = (fs::temp_directory_path() / "lexorb-install-test-XXXXXX").string();
+        std::string name = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
         path = mkdtemp(name.data());
     }
     ~TempFolder() { fs::remove_all(path); }
@@ -78,17 +78,30 @@ TEST(Installation, OnlyTheInstallersLayoutCounts)
         EXPECT_EQ(refused.error().message,
             "lexorb was not installed by its installer (it runs from " + program.string() + "), so it does not update itself");
     }
+
+    // Put in place by a system package: the package manager updates it, whatever else lies beside it.
+    writeFile(home.path / "usr/lib/lexorb/lexorb", "program");
+    writeFile(home.path / "usr/lib/lexorb/installed-version", "0.2.4\n");
+    writeFile(home.path / "usr/lib/lexorb/packaged-by", "the Debian package lexorb\n");
+    auto packaged = findInstallation(home.path / "usr/lib/lexorb/lexorb");
+    ASSERT_FALSE(packaged.isOk());
+    EXPECT_EQ(packaged.error().message,
+        "lexorb was installed by the Debian package lexorb, so it does not update itself: the system's package manager updates it");
 }
 
-// The installer of a "0.2.5" whose program writes its arguments, its session and its version to a file.
-fs::path makeRelease(fs::path const& folder, fs::path const& record)
+// The installer of a "0.2.5" whose program writes its arguments, its session and its version to a
+// file; with `failing`, its install script fails before it changes anything.
+fs::path makeRelease(fs::path const& folder, fs::path const& record, bool failing = false)
 {
     fs::path stage = folder / "stage";
     writeFile(stage / "lexorb",
         "#!/bin/sh\nprintf '%s\\n' \"version 0.2.5\" \"session $(ps -o sid= -p $$ | tr -d ' ') pid $$\" \"$@\" > '" + record.string() + "'\n",
         fs::perms::owner_all);
     writeFile(stage / "version", "0.2.5\n");
-    fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/install.sh", stage / "install.sh");
+    if (failing)
+        writeFile(stage / "install.sh", "#!/bin/sh\necho 'no room' >&2\nexit 1\n", fs::perms::owner_all);
+    else
+        fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/install.sh", stage / "install.sh");
     fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.desktop", stage / "com.tarnel.lexorb.desktop");
     fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.metainfo.xml", stage / "com.tarnel.lexorb.metainfo.xml");
     writeFile(stage / "icons/16.png", "png");
@@ -106,7 +119,8 @@ TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
     writeFile(lib / "lexorb", "#!/bin/sh\necho old\n", fs::perms::owner_all);
     writeFile(lib / "installed-version", "0.2.4\n");
     fs::path record = home.path / "started.txt";
-    std::string release = readFile(makeRelease(home.path, record));
+    TempFolder download("lexorb-update-");   // named as the update service names its folders
+    fs::copy_file(makeRelease(home.path, record), download.path / "lexorb-update.run");
 
     // The "running program": the installer must wait until it has gone.
     pid_t running = 0;
@@ -118,8 +132,8 @@ TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
 
     auto installation = findInstallation(lib / "lexorb");
     ASSERT_TRUE(installation.isOk());
-    auto started = startInstaller(installation.value(),
-        std::span(reinterpret_cast<std::uint8_t const*>(release.data()), release.size()), running, { "--flag", "two words" });
+    auto started = startInstaller(installation.value(), download.path / "lexorb-update.run", download.path, "0.2.5", running,
+        { "--flag", "two words" });
     ASSERT_TRUE(started.isOk()) << started.error().message;
     // Still the old program while the running one lives.
     EXPECT_EQ(readFile(lib / "installed-version"), "0.2.4\n");
@@ -146,13 +160,33 @@ TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
     EXPECT_NE(readFile(home.path / ".local/share/applications/com.tarnel.lexorb.desktop").find("Exec=" + (lib / "lexorb").string()),
         std::string::npos);
     // The download's temporary folder is gone.
-    EXPECT_TRUE(waitFor([] {
-        for (auto const& entry : fs::directory_iterator(fs::temp_directory_path()))
-            if (entry.path().filename().string().starts_with("lexorb-update-") && fs::exists(entry.path() / "lexorb-update.run")
-                && readFile(entry.path() / "lexorb-update.run").size() > 0)
-                return false;
-        return true;
-    }));
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(download.path); }));
+}
+
+TEST(Installation, AFailedHandOverStartsTheOldProgramAgainAndRemovesTheDownload)
+{
+    TempFolder home;
+    fs::path lib = home.path / ".local/lib/lexorb";
+    fs::path record = home.path / "started.txt";
+    // The old program records how it was started again, and with what word about the failure.
+    writeFile(lib / "lexorb", "#!/bin/sh\nprintf '%s\\n' \"old $LEXORB_UPDATE_FAILED\" \"$@\" > '" + record.string() + "'\n", fs::perms::owner_all);
+    writeFile(lib / "installed-version", "0.2.4\n");
+    TempFolder download("lexorb-update-");
+    fs::copy_file(makeRelease(home.path, home.path / "never.txt", true), download.path / "lexorb-update.run");
+
+    auto installation = findInstallation(lib / "lexorb");
+    ASSERT_TRUE(installation.isOk());
+    // A failure this copy was told of is not handed on to the next.
+    setenv("LEXORB_UPDATE_FAILED", "0.2.3", 1);
+    auto started = startInstaller(installation.value(), download.path / "lexorb-update.run", download.path, "0.2.5", 0x7ffffff0,
+        { "--flag", "two words" });
+    unsetenv("LEXORB_UPDATE_FAILED");
+    ASSERT_TRUE(started.isOk()) << started.error().message;
+    ASSERT_TRUE(waitFor([&] { return readFile(record).find("two words") != std::string::npos; })) << readFile(record);
+    EXPECT_EQ(readFile(record), "old 0.2.5\n--flag\ntwo words\n");
+    EXPECT_EQ(readFile(lib / "installed-version"), "0.2.4\n");
+    EXPECT_FALSE(fs::exists(home.path / "never.txt"));
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(download.path); }));
 }
 
 }

@@ -9,6 +9,7 @@
 //   LEXORB_PROBE_UPDATE_PUBKEY   the update key (base64 of the minisign public-key text)
 //   LEXORB_PROBE_CA_FILE         a PEM file of authorities the update service trusts instead of the system's
 //   LEXORB_PROBE_CONNECT_TO      "host:port:other-host:other-port": where the update service's connections go
+//   LEXORB_PROBE_UPDATE_DEADLINE_MS  the whole release download's deadline, in milliseconds
 //   LEXORB_PROBE_REPORT          a file the report lines are appended to instead of the standard output
 // "%VERSION%" in the steps and report paths is replaced by the probe's version, so that the program an
 // update restarts (with the same environment) follows steps of its own and reports apart.
@@ -79,6 +80,8 @@ int main()
         settings.updatePublicKey = key;
     settings.updateCaFile = environment("LEXORB_PROBE_CA_FILE");
     settings.updateConnectTo = environment("LEXORB_PROBE_CONNECT_TO");
+    if (std::string deadline = environment("LEXORB_PROBE_UPDATE_DEADLINE_MS"); !deadline.empty())
+        settings.updateDeadline = std::chrono::milliseconds(std::atoll(deadline.c_str()));
     std::string proxy = environment("LEXORB_PROBE_PROXY");
     std::string certificate = environment("LEXORB_PROBE_CERTIFICATE");
     std::string certificateHost = environment("LEXORB_PROBE_CERTIFICATE_HOST");

@@ -18,15 +18,15 @@ TEST(UpdateManifest, FindsTheReleaseUnderEitherForm)
         ReleaseEntry expected;
     } const cases[] = {
         { "platform entry", R"({"version":"0.2.5","platforms":{"linux-x86_64":{"url":"https://s/l.run","signature":"c2ln"}}})",
-            linuxKeys, { "https://s/l.run", "c2ln" } },
+            linuxKeys, { "https://s/l.run", "c2ln", "linux-x86_64" } },
         { "installer kind first", R"({"version":"0.2.5","platforms":{"windows-x86_64":{"url":"https://s/p.exe","signature":"cA=="},
-            "windows-x86_64-nsis":{"url":"https://s/n.exe","signature":"bg=="}}})", windowsKeys, { "https://s/n.exe", "bg==" } },
+            "windows-x86_64-nsis":{"url":"https://s/n.exe","signature":"bg=="}}})", windowsKeys, { "https://s/n.exe", "bg==", "windows-x86_64-nsis" } },
         { "plain platform key", R"({"version":"0.2.5","platforms":{"windows-x86_64":{"url":"https://s/p.exe","signature":"cA=="}}})",
-            windowsKeys, { "https://s/p.exe", "cA==" } },
+            windowsKeys, { "https://s/p.exe", "cA==", "windows-x86_64" } },
         { "top level", R"({"version":"0.2.5","notes":"n","pub_date":"2026-12-01T00:00:00Z","url":"https://s/t.run","signature":"dA=="})",
             linuxKeys, { "https://s/t.run", "dA==" } },
         { "platform entry before top level", R"({"version":"0.2.5","url":"https://s/t.run","signature":"dA==",
-            "platforms":{"linux-x86_64":{"url":"https://s/l.run","signature":"c2ln"}}})", linuxKeys, { "https://s/l.run", "c2ln" } },
+            "platforms":{"linux-x86_64":{"url":"https://s/l.run","signature":"c2ln"}}})", linuxKeys, { "https://s/l.run", "c2ln", "linux-x86_64" } },
     };
     for (auto const& test : cases) {
         auto manifest = updateManifestFromText(test.text);

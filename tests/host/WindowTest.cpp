@@ -2,6 +2,7 @@
 // served and may do, the bridge's refusals, the click rule, the window's sizes, stored data across
 // restarts, and the exit statuses.
 #include "host/ContentTable.h"
+#include "lexorb/Version.h"
 #include "tests/host/ProbeRun.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,79 @@ TEST_F(HostWindow, ExitsWith101WhenStartUpFails)
     EXPECT_NE(engineGone.errorText.find("lexorb could not start: the web engine stopped while starting"), std::string::npos)
         << engineGone.errorText;
     EXPECT_EQ(engineGone.count("dialog"), 1);
+}
+
+// Without XDG_RUNTIME_DIR the web engine's sandbox leaves a folder per start in the cache folder;
+// none may pile up, and the engine's caches go to the program's own cache folder, not the profile.
+TEST_F(HostWindow, StartsLeaveNoEngineFoldersBehindAndCacheInTheCacheFolder)
+{
+    std::filesystem::create_directories(home + "/data/com.tarnel.lexorb/cache/old");
+    for (int start = 0; start < 3; ++start) {
+        auto outcome = ProbeRun::run({ eval("return true;"), { { "do", "close" } } }, home, LEXORB_PROBE_PATH, { "XDG_RUNTIME_DIR" });
+        ASSERT_EQ(outcome.exitStatus, 0) << outcome.errorText;
+    }
+    std::vector<std::string> left;
+    if (std::filesystem::exists(home + "/cache/.flatpak"))
+        for (auto const& entry : std::filesystem::directory_iterator(home + "/cache/.flatpak"))
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string> {});
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/cache/com.tarnel.lexorb"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/data/com.tarnel.lexorb/cache"));
+}
+
+// The taskbar groups the window under the menu entry by its class: both parts of WM_CLASS are the
+// entry's StartupWMClass.
+TEST_F(HostWindow, TheWindowClassIsTheMenuEntrysStartupWMClass)
+{
+    std::ifstream entry(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.desktop");
+    std::string line, startupClass;
+    while (std::getline(entry, line))
+        if (line.starts_with("StartupWMClass="))
+            startupClass = line.substr(std::string_view("StartupWMClass=").size());
+    ASSERT_FALSE(startupClass.empty()) << "the menu entry names no StartupWMClass";
+
+    auto running = ProbeRun::start({ eval("return true;"), { { "do", "wait" }, { "ms", 4000 } }, { { "do", "close" } } }, home);
+    ASSERT_TRUE(running.waitFor("step"));
+    std::string out;
+    FILE* pipe = popen("xprop -name lexorb WM_CLASS 2>&1", "r");
+    for (int c; pipe && (c = fgetc(pipe)) != EOF;)
+        out += static_cast<char>(c);
+    if (pipe)
+        pclose(pipe);
+    EXPECT_EQ(out, "WM_CLASS(STRING) = \"" + startupClass + "\", \"" + startupClass + "\"\n");
+    EXPECT_EQ(running.finish().exitStatus, 0);
+}
+
+// Asked from a terminal with no display (ssh, a script, a package's checks): an answer, no window.
+TEST_F(HostWindow, AnswersVersionAndHelpWithoutADisplay)
+{
+    struct Case {
+        char const* option;
+        std::string expected;
+    } const cases[] = {
+        { "--version", std::string("lexorb ") + lexorb::gameVersion + "\n" },
+        { "--help", "Usage: lexorb [--version | --help]\n" },
+    };
+    auto listing = [&] {
+        std::vector<std::string> paths;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(home))
+            paths.push_back(entry.path().string());
+        return paths;
+    };
+    auto before = listing();
+    for (auto const& test : cases) {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + home + "' XDG_RUNTIME_DIR='" + home + "' " LEXORB_PROGRAM_PATH " "
+            + test.option + " 2>&1; echo \"status $?\"";
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        for (int c; pipe && (c = fgetc(pipe)) != EOF;)
+            out += static_cast<char>(c);
+        if (pipe)
+            pclose(pipe);
+        EXPECT_TRUE(out.starts_with(test.expected)) << test.option << ": " << out;
+        EXPECT_TRUE(out.ends_with("status 0\n")) << test.option << ": " << out;
+    }
+    EXPECT_EQ(listing(), before) << "no profile or cache was made";
 }
 
 TEST_F(HostWindow, EndsInOrderOnStopSignalsAndKeepsTheLastChange)

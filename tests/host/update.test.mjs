@@ -2,7 +2,9 @@
 // installer into a temporary home finds the next version on a game server over https (a test CA, the
 // configured server name routed to the test server), downloads and verifies it, hands over to its
 // installer and comes back as the next version with the player's records as they were; a release
-// whose bytes do not match their signature is never installed and the game keeps running.
+// that is refused (bytes that do not match their signature, an older release offered as newer, a
+// signed file that is no Linux installer) is never installed, the notice goes again with a toast that
+// says why, the game stays playable and the release is not tried again in that run.
 //
 // Runs under a display (./test starts it under xvfb-run) after the host's build, with the programs
 // lexorb_probe and lexorb_probe_next (the same probe built as the next version) and lexorb-server.
@@ -29,6 +31,8 @@ const current = fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8').match
 const versions = { current: `${current[1]}.${current[2]}.${current[3]}`, next: `${current[1]}.${current[2]}.${Number(current[3]) + 1}` };
 const serverHost = new URL(cacheValue('LEXORB_GAME_SERVER')).hostname;
 const releaseName = `lexorb-${versions.next}-linux-x86_64.run`;
+// A version above the next one, which only a forged manifest offers.
+const beyond = `${current[1]}.${current[2]}.${Number(current[3]) + 2}`;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -41,6 +45,7 @@ const pageHelpers = `
     .find((element) => (element.getAttribute('aria-label') || element.textContent.trim()) === name);
   const records = () => ({ save: localStorage.getItem('lexorb.save.v1'), meta: localStorage.getItem('tarnel.vm.lexorb') });
   const notice = () => document.body.innerText.split('\\n').find((line) => line.startsWith('Updating lexorb to version')) || null;
+  const refusal = () => document.body.innerText.split('\\n').find((line) => line.startsWith('lexorb could not update to version')) || null;
   const host = async (command, args) => {
     try { return { answer: await lexorbHost.invoke(command, args) }; } catch (error) { return { error: String(error.message || error) }; }
   };`;
@@ -71,6 +76,16 @@ const afterCheck = `${pageHelpers}
   const check = await host('plugin:updater|check', {});
   const tried = check.answer ? await host('plugin:updater|download_and_install', { rid: check.answer.rid, onEvent: lexorbHost.registerCallback(() => {}), headers: {} }) : null;
   return { version: (await host('plugin:app|version')).answer, check, tried, notice: notice(), ...records() };`;
+
+// After the page's own attempt was refused: the toast that said why (it leaves by itself), whether the
+// notice still covers the window, and what a second check in the same run answers.
+const afterRefusal = `${pageHelpers}
+  let toast = null;
+  for (const end = Date.now() + 30000; !toast && Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 20))) toast = refusal();
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
+  const again = await host('plugin:updater|check', {});
+  return { version: (await host('plugin:app|version')).answer, toast, notice: notice(), covered, again };`;
 
 function readReport(file) {
   if (!fs.existsSync(file)) return [];
@@ -178,6 +193,99 @@ describe('the desktop game updating itself', () => {
     assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the downloaded installer is gone');
   });
 
+  // Publishes `manifest` for the length of `work`, then puts the honest one back.
+  async function withManifest(manifest, work) {
+    const file = path.join(state.releases, 'lexorb', 'windows.json');
+    const honest = fs.readFileSync(file);
+    fs.writeFileSync(file, JSON.stringify(manifest));
+    try { return await work(); } finally { fs.writeFileSync(file, honest); }
+  }
+
+  // The program as it was, playable, the refusal said once, the release not offered again, nothing left.
+  function assertRefused(installed, before, ended, expected) {
+    assert.equal(ended.code, 0, ended.errors);
+    const [after] = installed.results(versions.current);
+    assert.equal(after?.result?.version, versions.current, JSON.stringify(after));
+    assert.match(after.result.toast ?? '', expected, JSON.stringify(after.result));
+    assert.equal(after.result.notice, null, 'the notice went with the refusal');
+    assert.equal(after.result.covered, false, 'nothing covers the game');
+    assert.match(after.result.again.error ?? '', /failed earlier and is tried again at the next start/, JSON.stringify(after.result.again));
+    assert.deepEqual(fileBytes(installed.program), before);
+    assert.equal(installed.installedVersion(), versions.current);
+    assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
+  }
+
+  it('refuses the genuine next release offered as a later version, and stays playable', async () => {
+    const honest = JSON.parse(fs.readFileSync(path.join(state.releases, 'lexorb', 'windows.json'), 'utf8'));
+    const installed = installedHome('home-replay');
+    const before = fileBytes(installed.program);
+    const ended = await withManifest({ ...honest, version: beyond },
+      () => installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true }));
+    assertRefused(installed, before, ended, new RegExp(`version ${beyond}: .*signature is for version ${versions.next.replaceAll('.', '\\.')}, not the`));
+    assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
+  });
+
+  it('refuses a signed file that is no Linux installer before handing over, and stays playable', async () => {
+    // Signed by the maker's key with the right name, version and platform: a Windows setup program.
+    const name = `lexorb-${beyond}-linux-x86_64.run`;
+    const staged = path.join(state.folder, 'windows-setup', name);
+    fs.mkdirSync(path.dirname(staged), { recursive: true });
+    fs.writeFileSync(staged, Buffer.concat([Buffer.from('MZ\x90\x00'), Buffer.alloc(64 * 1024, 7)]));
+    const releases = path.join(state.folder, 'windows-setup-releases');
+    execFileSync(path.join(root, 'scripts/sign-release'), ['--key', path.join(state.folder, 'update.key'), '--releases', releases,
+      '--server', `https://${serverHost}`, '--version', beyond, staged], { stdio: 'pipe' });
+    fs.copyFileSync(path.join(releases, 'lexorb', name), path.join(state.releases, 'lexorb', name));
+    const forged = JSON.parse(fs.readFileSync(path.join(releases, 'lexorb', 'windows.json'), 'utf8'));
+
+    const installed = installedHome('home-not-an-installer');
+    const before = fileBytes(installed.program);
+    const ended = await withManifest(forged,
+      () => installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true }));
+    assertRefused(installed, before, ended, /not an installer this program can run/);
+  });
+
+  it('starts the running version again when a release\'s installer fails, which does not try that release again', async () => {
+    // A whole, signed installer of the right name and label whose install script fails at once.
+    const name = `lexorb-${beyond}-linux-x86_64.run`;
+    const stage = path.join(state.folder, 'failing-stage');
+    fs.mkdirSync(stage, { recursive: true });
+    fs.writeFileSync(path.join(stage, 'install.sh'), '#!/bin/sh\necho "no room left" >&2\nexit 1\n', { mode: 0o755 });
+    fs.writeFileSync(path.join(stage, 'lexorb'), 'not run');
+    const made = path.join(state.folder, 'failing', name);
+    fs.mkdirSync(path.dirname(made), { recursive: true });
+    execFileSync('makeself', ['--quiet', '--nox11', '--sha256', stage, made, `lexorb ${beyond}`, './install.sh'], { stdio: 'pipe' });
+    const releases = path.join(state.folder, 'failing-releases');
+    execFileSync(path.join(root, 'scripts/sign-release'), ['--key', path.join(state.folder, 'update.key'), '--releases', releases,
+      '--server', `https://${serverHost}`, '--version', beyond, made], { stdio: 'pipe' });
+    fs.copyFileSync(path.join(releases, 'lexorb', name), path.join(state.releases, 'lexorb', name));
+    const forged = JSON.parse(fs.readFileSync(path.join(releases, 'lexorb', 'windows.json'), 'utf8'));
+
+    const installed = installedHome('home-failing-installer');
+    const before = fileBytes(installed.program);
+    // The first copy ends during its wait, at the hand-over; only the copy started again reports.
+    const laterCheck = `${pageHelpers}
+      await new Promise((resolve) => setTimeout(resolve, 4000));
+      const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
+      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered };`;
+    const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
+    await withManifest(forged, async () => {
+      const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: laterCheck }, { do: 'close' }] }, { routed: true });
+      assert.equal(ended.code, 0, `the first copy ends once the installer has started: ${ended.errors}`);
+      const first = state.started.at(-1);
+      const again = await reportLine(installed.report(versions.current), (line) => 'started' in line && line.started !== first);
+      state.started.push(again.started);
+      const after = (await reportLine(installed.report(versions.current), (line) => 'result' in line || 'error' in line)).result;
+      assert.equal(after?.version, versions.current, JSON.stringify(after));
+      assert.match(after.check.error ?? '', new RegExp(`${beyond.replaceAll('.', '\\.')} failed earlier.*its installer did not finish`), JSON.stringify(after.check));
+      assert.equal(after.notice, null);
+      assert.equal(after.covered, false);
+      for (const end = Date.now() + 15000; alive(again.started) && Date.now() < end;) await sleep(100);
+    });
+    assert.deepEqual(fileBytes(installed.program), before);
+    assert.equal(installed.installedVersion(), versions.current);
+    assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
+  });
+
   it('keeps running and replaces nothing when the release does not match its signature', async () => {
     const release = path.join(state.releases, 'lexorb', releaseName);
     const bytes = fs.readFileSync(release);
@@ -186,15 +294,8 @@ describe('the desktop game updating itself', () => {
 
     const installed = installedHome('home-tampered');
     const before = fileBytes(installed.program);
-    const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: afterCheck }, { do: 'close' }] }, { routed: true });
-    assert.equal(ended.code, 0, ended.errors);
-    const [after] = installed.results(versions.current);
-    assert.equal(after.result?.version, versions.current, JSON.stringify(after));
-    assert.equal(after.result.check.answer?.version, versions.next, 'the release is offered');
-    assert.match(after.result.tried.error, /signature/);
-    assert.equal(after.result.notice, `Updating lexorb to version ${versions.next}…`, 'the notice stays after the page\'s own attempt failed');
-    assert.deepEqual(fileBytes(installed.program), before);
-    assert.equal(installed.installedVersion(), versions.current);
+    const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true });
+    assertRefused(installed, before, ended, /failed its signature check: the signature does not match the download/);
     assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
   });
 });

@@ -664,6 +664,10 @@ TEST(MetaToasts, AtMostTwoFadeAndGo)
     EXPECT_FALSE(rig.surface.hidden("meta-notice"));
     EXPECT_NE(rig.surface.textOf("meta-notice").find("Updating <now>"), std::string::npos);
     EXPECT_NE(rig.surface.textOf("meta-notice").find("This takes a few seconds. Your progress is safe."), std::string::npos);
+    // A refused update takes it away again, so that the window takes presses.
+    rig.layer->clearNotice();
+    EXPECT_TRUE(rig.surface.hidden("meta-notice"));
+    EXPECT_EQ(rig.surface.textOf("meta-notice"), "");
 }
 
 TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)

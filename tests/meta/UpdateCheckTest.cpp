@@ -75,6 +75,7 @@ struct Fixture {
     FakeHttpClient http;
     InMemoryKeyValueStore store;
     std::vector<std::string> notices;
+    int noticesCleared { 0 };
     std::vector<std::string> toasts;
     std::optional<std::string> result;
 
@@ -84,6 +85,7 @@ struct Fixture {
         checkForUpdate(
             UpdateCheckServices { .platform = platform, .client = &client, .bundles = withBundles ? &bundles : nullptr, .http = http,
                 .store = store, .notice = [this](std::string const& text) { notices.push_back(text); },
+                .clearNotice = [this] { ++noticesCleared; },
                 .toast = [this](std::string const& text) { toasts.push_back(text); } },
             UpdateCheckRequest { .game = "lexorb", .title = "lexorb", .currentVersion = "0.2.4", .baseUrl = "https://games.tarnel.example" },
             [this](std::string text) { result = std::move(text); });
@@ -115,14 +117,16 @@ TEST(UpdateCheck, DesktopOutcomes)
         Result<std::string> install;
         char const* result;
         bool notice;
+        std::vector<std::string> toasts;   // after a refused download the notice goes and these say why
     } const cases[] = {
-        { "nothing newer", std::string("null"), std::string("null"), "current", false },
+        { "nothing newer", std::string("null"), std::string("null"), "current", false, {} },
         { "check refused", Error { "lexorb was not installed by its installer" }, std::string("null"),
-            "error: lexorb was not installed by its installer", false },
+            "error: lexorb was not installed by its installer", false, {} },
         { "signature refused", std::string(offer), Error { "the signature does not match the download" },
-            "error: the signature does not match the download", true },
-        { "not json", std::string("<html>"), std::string("null"), "error: the update service answered with something that is not JSON", false },
-        { "no release", std::string(R"({"version":"0.2.5"})"), std::string("null"), "error: the update service answered without a release", false },
+            "error: the signature does not match the download", true,
+            { "lexorb could not update to version 0.2.5: the signature does not match the download" } },
+        { "not json", std::string("<html>"), std::string("null"), "error: the update service answered with something that is not JSON", false, {} },
+        { "no release", std::string(R"({"version":"0.2.5"})"), std::string("null"), "error: the update service answered without a release", false, {} },
     };
     for (auto const& test : cases) {
         Fixture fixture;
@@ -130,7 +134,9 @@ TEST(UpdateCheck, DesktopOutcomes)
         fixture.bridge.answers.emplace("plugin:updater|download_and_install", test.install);
         fixture.run(PlatformKind::Desktop);
         EXPECT_EQ(fixture.result, test.result) << test.name;
-        EXPECT_EQ(fixture.notices.size(), test.notice ? 1u : 0u) << test.name << ": the notice stays once shown";
+        EXPECT_EQ(fixture.notices.size(), test.notice ? 1u : 0u) << test.name;
+        EXPECT_EQ(fixture.noticesCleared, test.toasts.empty() ? 0 : 1) << test.name << ": a refusal leaves the game playable";
+        EXPECT_EQ(fixture.toasts, test.toasts) << test.name;
     }
 }
 
