@@ -54,7 +54,7 @@ describe('the Debian package', { skip }, () => {
     assert.equal(installed.status, 0, installed.stdout + installed.stderr);
     const files = execFileSync('dpkg-query', ['-L', 'lexorb'], { encoding: 'utf8' }).split('\n').filter(Boolean);
     assert.ok(files.every((file) => file === '/.' || file === '/usr' || file.startsWith('/usr/')), files.join('\n'));
-    assert.equal(fs.readFileSync('/usr/lib/lexorb/packaged-by', 'utf8'), 'deb\n');
+    assert.equal(fs.readFileSync('/usr/lib/lexorb/packaged-by', 'utf8'), 'the Debian package lexorb\n');
     assert.equal(fs.existsSync('/usr/lib/lexorb/installed-version'), false, 'nothing tells it to update itself');
     const entry = '/usr/share/applications/com.tarnel.lexorb.desktop';
     const validated = spawnSync('desktop-file-validate', [entry], { encoding: 'utf8' });
