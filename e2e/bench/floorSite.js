@@ -23,10 +23,14 @@ const floorWasm = Uint8Array.from([
   0x10, 0x00, 0x0b,                                             //   call 0; end
 ]);
 
+// The page's precompressed forms go beside the copy, where the server looks for them; the floor
+// pages have none and go out as they are.
 export function makeFloorSite(pageDir) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lexorb-floors-'));
   fs.cpSync(pageDir, dir, { recursive: true });
+  const encoded = `${pageDir.replace(/\/+$/, '')}-encoded`;
+  if (fs.existsSync(encoded)) fs.cpSync(encoded, `${dir}-encoded`, { recursive: true });
   fs.cpSync(floorSources, path.join(dir, 'floors'), { recursive: true });
   fs.writeFileSync(path.join(dir, 'floors', 'floor.wasm'), floorWasm);
-  return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+  return { dir, remove: () => [dir, `${dir}-encoded`].forEach((folder) => fs.rmSync(folder, { recursive: true, force: true })) };
 }
