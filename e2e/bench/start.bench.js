@@ -78,7 +78,7 @@ async function firstPaint(browser, origin, target) {
 }
 
 const site = makeFloorSite(pageDir);
-const server = await startServer(8094, site.dir);
+const server = await startServer(0, site.dir);
 const browser = await launchBrowser();
 try {
   const game = { label: 'the game (first board frame)', path: '/', mark: 'lexorbFirstFrame', menu: true, loads: [] };
