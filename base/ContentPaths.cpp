@@ -83,4 +83,9 @@ bool ContentPaths::carriesPolicy(std::string_view key)
     return endsWith(key, ".html");
 }
 
+std::string_view ContentPaths::cacheControl(std::string_view key)
+{
+    return key.rfind("/assets/", 0) == 0 ? "public, max-age=31536000, immutable" : "no-cache";
+}
+
 }

@@ -26,6 +26,11 @@ public:
 
     // Page responses carry the content security policy; the files they load do not need it.
     static bool carriesPolicy(std::string_view key);
+
+    // Files under assets/ carry a hash of their bytes in their names: a name never changes its bytes,
+    // so browsers may keep them for good. Everything else (the page, the worker, icons, manifest) is
+    // asked again each time.
+    static std::string_view cacheControl(std::string_view key);
 };
 
 }

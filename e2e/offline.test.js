@@ -2,12 +2,14 @@
 // a test host name made here, the host name mapped to 127.0.0.1, the CA trusted by the test's own
 // browser profile only. The page loads, its offline worker takes over, the server goes away, and the
 // page reloads from the worker's copy and plays a level, and a card shows the meanings the worker kept.
+// The files come Brotli-compressed, and the worker keeps them as the browser decoded them.
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { once } from 'node:events';
 import fs from 'node:fs';
+import path from 'node:path';
 import { launchMappedBrowser, makeCertificates, startGameServer } from './gameserver.js';
-import { clickAction, finished, meaningsFile, newContext, swipeWord } from './harness.js';
+import { clickAction, finished, meaningsFile, newContext, pageDir, swipeWord } from './harness.js';
 
 const hostName = 'lexorb.test';
 
@@ -33,6 +35,9 @@ describe('the web version from the game server', () => {
     page.on('console', (message) => { if (message.type() === 'error') page.problems.push(`console: ${message.text()}`); });
     page.browserContext = context;
     const address = `https://${hostName}:${state.port}/lexorb/?debug`;
+    // What the first load's files came as: the browser accepts Brotli over https.
+    const codings = new Map();
+    page.on('response', (response) => codings.set(new URL(response.url()).pathname, response.headers()['content-encoding']));
 
     const first = await page.goto(address);
     assert.equal(first.status(), 200);
@@ -55,6 +60,16 @@ describe('the web version from the game server', () => {
     assert.ok(cached.includes('/lexorb/'), cached.join(' '));
     assert.ok(cached.some((name) => name.endsWith('.wasm')), cached.join(' '));
     assert.ok(!cached.some((name) => meaningsFile.test(name)), 'the meanings wait for the first card');
+    // The files came compressed, and the worker keeps what it got: the bytes the browser decoded.
+    const wasmName = cached.find((name) => name.endsWith('.wasm'));
+    assert.equal(codings.get(wasmName), 'br');
+    assert.equal(codings.get('/lexorb/'), 'br');
+    const kept = await page.evaluate(async (name) => {
+      const cache = await caches.open('lexorb-v1');
+      const key = (await cache.keys()).find((request) => new URL(request.url).pathname === name);
+      return (await (await cache.match(key)).arrayBuffer()).byteLength;
+    }, wasmName);
+    assert.equal(kept, fs.statSync(path.join(pageDir, 'assets', path.basename(wasmName))).size);
     // The first card fetches the meanings (here the licence from how to play), and the worker keeps them.
     await clickAction(page, 'how');
     await page.click('#how-licence');

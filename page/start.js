@@ -2,6 +2,15 @@
 // Where that did not start or did not succeed, the wasm is compiled here: as it streams in where the
 // browser can, from its bytes where it cannot (a compile that failed while streaming, for instance on
 // a server that names the file's type wrongly, is tried once more from the bytes).
+//
+// The shell shows the splash, and the game's start (instantiating the wasm, then its main) is one long
+// task: it waits until a frame has been drawn, so that the splash is on screen first. A hidden page
+// draws no frames and starts at once.
+var splashShown = new Promise(function (resolve) {
+  if (document.visibilityState === 'hidden') return resolve();
+  requestAnimationFrame(function () { setTimeout(resolve, 0); });
+  document.addEventListener('visibilitychange', resolve, { once: true });
+});
 lexorbGame({
   instantiateWasm: function (imports, receiveInstance) {
     var url = new URL('lexorb_page.wasm', import.meta.url);
@@ -17,7 +26,8 @@ lexorbGame({
     };
     var early = globalThis.lexorbCompiledWasm;
     var compiled = early ? early.then(function (module) { return module || fromBytes(); }) : streamed();
-    compiled.then(function (module) {
+    Promise.all([compiled, splashShown]).then(function (done) {
+      var module = done[0];
       return WebAssembly.instantiate(module, imports).then(function (instance) { receiveInstance(instance, module); });
     }).catch(function (reason) {
       console.error('the game could not start: ' + reason);

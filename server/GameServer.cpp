@@ -211,12 +211,19 @@ Response GameServer::page(Request const& request, std::string_view rest)
         return response;
     }
     PageFile const& file = m_parts.page->resolve(rest);
-    if (stillFresh(request, file.etag))
-        return notModified(file.etag, file.cacheControl);
-    Response response = sharedResponse(file.bytes, file.contentType);
+    PageForm form = file.formFor(request[http::field::accept_encoding]);
+    if (stillFresh(request, form.etag)) {
+        Response response = notModified(form.etag, file.cacheControl);
+        response.headers().set(http::field::vary, "Accept-Encoding");
+        return response;
+    }
+    Response response = sharedResponse(form.bytes, file.contentType);
     auto& headers = response.headers();
     headers.set(http::field::cache_control, file.cacheControl);
-    headers.set(http::field::etag, file.etag);
+    headers.set(http::field::etag, form.etag);
+    headers.set(http::field::vary, "Accept-Encoding");
+    if (form.coding != ContentCoding::identity)
+        headers.set(http::field::content_encoding, contentCodingName(form.coding));
     headers.set("X-Content-Type-Options", "nosniff");
     if (file.carriesPolicy)
         headers.set("Content-Security-Policy", m_parts.contentSecurityPolicy);

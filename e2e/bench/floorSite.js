@@ -23,10 +23,26 @@ const floorWasm = Uint8Array.from([
   0x10, 0x00, 0x0b,                                             //   call 0; end
 ]);
 
+// The blank page's fonts: the page's own woff2 files under their hashed names, declared as the
+// page's style sheet declares them.
+function fontsFloorStyle(assets) {
+  const faces = [600, 700].map((weight) => {
+    const file = assets.find((name) => new RegExp(`^fredoka-latin-${weight}-normal-.*\\.woff2$`).test(name));
+    if (!file) throw new Error(`the page has no Fredoka ${weight} woff2`);
+    return `@font-face { font-family: Fredoka; font-style: normal; font-weight: ${weight}; font-display: swap; src: url(../assets/${file}) format('woff2'); }`;
+  });
+  return `${faces.join('\n')}\nhtml, body { margin: 0; height: 100%; background: #131824; color: #98a2b3; font: 600 15px Fredoka, sans-serif; }\n`;
+}
+
+// The page's precompressed forms go beside the copy, where the server looks for them; the floor
+// pages have none and go out as they are.
 export function makeFloorSite(pageDir) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lexorb-floors-'));
   fs.cpSync(pageDir, dir, { recursive: true });
+  const encoded = `${pageDir.replace(/\/+$/, '')}-encoded`;
+  if (fs.existsSync(encoded)) fs.cpSync(encoded, `${dir}-encoded`, { recursive: true });
   fs.cpSync(floorSources, path.join(dir, 'floors'), { recursive: true });
   fs.writeFileSync(path.join(dir, 'floors', 'floor.wasm'), floorWasm);
-  return { dir, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+  fs.writeFileSync(path.join(dir, 'floors', 'fonts.css'), fontsFloorStyle(fs.readdirSync(path.join(pageDir, 'assets'))));
+  return { dir, remove: () => [dir, `${dir}-encoded`].forEach((folder) => fs.rmSync(folder, { recursive: true, force: true })) };
 }

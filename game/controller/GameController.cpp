@@ -91,6 +91,12 @@ void GameController::startUp()
     m_debugMode = decideDebugMode();
     int fadeDelay = m_debugMode ? debugSplashFadeDelay : splashFadeDelay;
     int removeDelay = m_debugMode ? debugSplashRemoveDelay : splashRemoveDelay;
+    // The page's shell has shown the splash since its first paint, long before a slow device gets
+    // here: its time counts from the page's start (the frame clock's zero), so a slow start does not
+    // keep the player waiting on it once more.
+    int shownFor = std::clamp(static_cast<int>(m_services.frames.now()), 0, fadeDelay);
+    fadeDelay -= shownFor;
+    removeDelay -= shownFor;
     m_services.timers.after(fadeDelay, m_guard.bind([this] { m_ui->fadeSplash(); }));
     m_services.timers.after(removeDelay, m_guard.bind([this] { m_ui->removeSplash(); }));
     m_services.services.sendDailyHello(gameId);

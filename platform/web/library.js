@@ -17,7 +17,17 @@ mergeInto(LibraryManager.library, {
     storage: function () {
       try { return globalThis.localStorage || null; } catch (e) { return null; }
     },
+    // The window's size for the game's start. Asked while the start writes the page's markup,
+    // innerWidth would lay the whole page out at once, and the first frame would again: the size is
+    // taken when this script runs, before the start, and serves until the first board frame has been
+    // drawn, unless the window is resized first. After that the window is asked each time.
+    startSize: null,
+    takeStartSize: function () {
+      lexorbWeb.startSize = { width: window.innerWidth || 0, height: window.innerHeight || 0 };
+      window.addEventListener('resize', function () { lexorbWeb.startSize = null; }, { once: true });
+    },
   },
+  $lexorbWeb__postset: 'lexorbWeb.takeStartSize();',
 
   lexorb_storageRead__deps: ['$lexorbWeb', 'malloc'],
   lexorb_storageRead: function (keyPointer, statusPointer) {
@@ -94,6 +104,7 @@ mergeInto(LibraryManager.library, {
   lexorb_clearInterval: function (handle) { clearInterval(handle); },
 
   lexorb_now: function () { return performance.now(); },
+  lexorb_requestFrame__deps: ['$lexorbWeb'],
   lexorb_requestFrame: function () {
     return requestAnimationFrame(function (time) {
       // Measurement points for benchmarks: when the first board frame was drawn, and, when a
@@ -103,6 +114,7 @@ mergeInto(LibraryManager.library, {
       _lexorb_frameArrived(time);
       if (timings) timings.push(performance.now() - started);
       if (globalThis.lexorbFirstFrame === undefined) globalThis.lexorbFirstFrame = performance.now();
+      lexorbWeb.startSize = null;
     });
   },
   lexorb_cancelFrame: function (handle) { cancelAnimationFrame(handle); },
@@ -132,8 +144,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  lexorb_windowWidth: function () { return window.innerWidth || 0; },
-  lexorb_windowHeight: function () { return window.innerHeight || 0; },
+  lexorb_windowWidth__deps: ['$lexorbWeb'],
+  lexorb_windowWidth: function () { return lexorbWeb.startSize ? lexorbWeb.startSize.width : window.innerWidth || 0; },
+  lexorb_windowHeight__deps: ['$lexorbWeb'],
+  lexorb_windowHeight: function () { return lexorbWeb.startSize ? lexorbWeb.startSize.height : window.innerHeight || 0; },
   lexorb_pixelRatio: function () { return window.devicePixelRatio || 0; },
 
   lexorb_pageQuery__deps: ['$lexorbWeb', 'malloc'],

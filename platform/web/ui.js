@@ -6,15 +6,49 @@ mergeInto(LibraryManager.library, {
   $lexorbUi: {
     text: function (pointer) { return pointer ? UTF8ToString(pointer) : ''; },
     byId: function (pointer) { return document.getElementById(lexorbUi.text(pointer)); },
-    // The locale's number format takes tens of milliseconds to make the first time: it is made when
-    // this script runs, while the wasm is still arriving, rather than when the first screen needs it.
-    numberFormat: null,
+    // The locale's number format takes tens of milliseconds to make the first time: it is made once
+    // the splash has been painted (made while this script runs, it held the first paint back), while
+    // the wasm is still arriving, rather than when the first screen needs it; a screen that needs it
+    // sooner makes it then.
+    numberFormat: undefined,
     makeNumberFormat: function () {
+      if (lexorbUi.numberFormat !== undefined) return;
       try {
         lexorbUi.numberFormat = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
       } catch (e) {
         lexorbUi.numberFormat = null;   // no Intl: plain digits
       }
+    },
+    makeNumberFormatAfterPaint: function () {
+      if (document.visibilityState === 'hidden') return;
+      requestAnimationFrame(function () { setTimeout(lexorbUi.makeNumberFormat, 0); });
+    },
+    // From the game's start until its first frame has been drawn, the start is still writing the
+    // page's markup: a focus asked for then would lay the whole page out at once, and the frame would
+    // lay it out again. So it waits for that frame (the last one asked for wins), and a scroll back to
+    // the top is skipped, since nothing has been scrolled yet. A hidden page draws no frame and
+    // focuses at once.
+    starting: true,
+    startEnding: false,
+    pendingFocus: null,
+    focusNow: function (element) {
+      try { element.focus({ preventScroll: true }); } catch (e) { /* not focusable: nothing to do */ }
+    },
+    endStartAfterFrame: function () {
+      if (lexorbUi.startEnding) return;
+      lexorbUi.startEnding = true;
+      var end = function () {
+        if (!lexorbUi.starting) return;
+        lexorbUi.starting = false;
+        var element = lexorbUi.pendingFocus;
+        lexorbUi.pendingFocus = null;
+        // Not over a focus the player has put somewhere meanwhile, nor on what has gone since.
+        var free = !document.activeElement || document.activeElement === document.body;
+        if (element && free && element.isConnected && element.getClientRects().length > 0) lexorbUi.focusNow(element);
+      };
+      if (document.visibilityState === 'hidden') return end();
+      requestAnimationFrame(function () { setTimeout(end, 0); });
+      document.addEventListener('visibilitychange', end, { once: true });
     },
     // Element id -> the trap's state: the element that had the focus before, and the key listener.
     traps: {},
@@ -69,7 +103,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  $lexorbUi__postset: 'lexorbUi.makeNumberFormat();',
+  $lexorbUi__postset: 'lexorbUi.makeNumberFormatAfterPaint();',
 
   lexorb_uiSetHtml__deps: ['$lexorbUi'],
   lexorb_uiSetHtml: function (idPointer, htmlPointer) {
@@ -153,13 +187,16 @@ mergeInto(LibraryManager.library, {
   lexorb_uiScrollToTop__deps: ['$lexorbUi'],
   lexorb_uiScrollToTop: function (idPointer) {
     var element = lexorbUi.byId(idPointer);
-    if (element) requestAnimationFrame(function () { element.scrollTop = 0; });
+    lexorbUi.endStartAfterFrame();
+    if (element && !lexorbUi.starting) requestAnimationFrame(function () { element.scrollTop = 0; });
   },
 
   lexorb_uiFocus__deps: ['$lexorbUi'],
   lexorb_uiFocus: function (idPointer) {
     var element = lexorbUi.byId(idPointer);
-    try { if (element) element.focus({ preventScroll: true }); } catch (e) { /* not focusable: nothing to do */ }
+    lexorbUi.endStartAfterFrame();
+    if (lexorbUi.starting) lexorbUi.pendingFocus = element || lexorbUi.pendingFocus;
+    else if (element) lexorbUi.focusNow(element);
   },
 
   // Tab and Shift+Tab wrap around inside the element, so the focus never reaches the controls behind a
@@ -209,6 +246,7 @@ mergeInto(LibraryManager.library, {
   lexorb_uiFormatCount: function (value) {
     var text;
     try {
+      lexorbUi.makeNumberFormat();
       text = lexorbUi.numberFormat ? lexorbUi.numberFormat.format(value) : String(value);
     } catch (e) {
       text = String(value);

@@ -6,7 +6,9 @@ namespace lexorb::server {
 void Cors::decorate(std::string_view origin, Response& response) const
 {
     auto& headers = response.headers();
-    headers.set(http::field::vary, "Origin");
+    // Added to what the answer varies by already (the web version's files vary by Accept-Encoding).
+    auto vary = headers.find(http::field::vary);
+    headers.set(http::field::vary, vary == headers.end() ? std::string("Origin") : std::string(vary->value()) + ", Origin");
     if (!origin.empty() && allows(origin))
         headers.set(http::field::access_control_allow_origin, origin);
 }

@@ -5,11 +5,22 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace lexorb::server {
 
 namespace {
+
+std::optional<std::string> readBytes(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof())
+        return std::nullopt;
+    return bytes.str();
+}
 
 std::string quotedHash(std::string const& bytes)
 {
@@ -31,23 +42,31 @@ Result<PageFiles> PageFiles::load(std::filesystem::path const& folder)
     if (!std::filesystem::is_directory(folder, error))
         return Error { "the page folder " + folder.string() + " does not exist (build the page first)" };
     PageFiles page;
+    std::filesystem::path encoded = encodedFolderOf(folder);
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
         if (!entry.is_regular_file())
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in && !in.eof())
+        auto bytes = readBytes(entry.path());
+        if (!bytes)
             return Error { "cannot read " + entry.path().string() };
-        std::string key = "/" + std::filesystem::relative(entry.path(), folder).generic_string();
+        auto relative = std::filesystem::relative(entry.path(), folder);
+        std::string key = "/" + relative.generic_string();
         PageFile file;
-        file.bytes = std::make_shared<std::string const>(bytes.str());
+        file.bytes = std::make_shared<std::string const>(std::move(*bytes));
         file.contentType = ContentPaths::contentType(key);
         file.etag = quotedHash(*file.bytes);
         file.carriesPolicy = ContentPaths::carriesPolicy(key);
-        // Files under assets/ carry a hash of their bytes in their names: a name never changes its
-        // bytes, so browsers may keep them for good. Everything else is asked again each time.
-        file.cacheControl = key.rfind("/assets/", 0) == 0 ? "public, max-age=31536000, immutable" : "no-cache";
+        file.cacheControl = ContentPaths::cacheControl(key);
+        for (ContentCoding coding : { ContentCoding::brotli, ContentCoding::gzip }) {
+            auto path = encoded / (relative.string() + std::string(contentCodingSuffix(coding)));
+            std::error_code missing;
+            if (!std::filesystem::is_regular_file(path, missing))
+                continue;
+            auto form = readBytes(path);
+            if (!form)
+                return Error { "cannot read " + path.string() };
+            (coding == ContentCoding::brotli ? file.brotli : file.gzip) = std::make_shared<std::string const>(std::move(*form));
+        }
         page.m_files.emplace(std::move(key), std::move(file));
     }
     if (error)
@@ -56,6 +75,15 @@ Result<PageFiles> PageFiles::load(std::filesystem::path const& folder)
         if (page.m_files.find(required) == page.m_files.end())
             return Error { "the page folder " + folder.string() + " has no " + std::string(required + 1) };
     return page;
+}
+
+PageForm PageFile::formFor(std::string_view acceptEncoding) const
+{
+    ContentCoding coding = chooseContentCoding(acceptEncoding, brotli != nullptr, gzip != nullptr);
+    if (coding == ContentCoding::identity)
+        return { bytes, etag, coding };
+    std::string tag = etag.substr(0, etag.size() - 1) + "-" + std::string(contentCodingName(coding)) + "\"";
+    return { coding == ContentCoding::brotli ? brotli : gzip, std::move(tag), coding };
 }
 
 PageFile const& PageFiles::resolve(std::string_view pathInPage) const

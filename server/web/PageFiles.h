@@ -1,8 +1,10 @@
 // PageFiles: the built web version, read into memory once at start and served under /lexorb/ by the
 // same path rules as the desktop host: a path that names no file gets the page. No request path ever
-// reaches the disk.
+// reaches the disk. The Brotli and gzip forms pagepack made beside the folder are read with it
+// (base/ContentCoding.h); a file without them is sent as it is.
 #pragma once
 
+#include "base/ContentCoding.h"
 #include "base/Result.h"
 
 #include <filesystem>
@@ -13,12 +15,25 @@
 
 namespace lexorb::server {
 
+// One form of a file as sent.
+struct PageForm {
+    std::shared_ptr<std::string const> bytes;
+    std::string etag;
+    ContentCoding coding { ContentCoding::identity };
+};
+
 struct PageFile {
     std::shared_ptr<std::string const> bytes;
     std::string_view contentType;
     std::string etag;           // a quoted hash of the bytes
     std::string_view cacheControl;
     bool carriesPolicy { false };   // pages carry the content security policy
+    std::shared_ptr<std::string const> brotli;   // none: not made, or compression did not pay
+    std::shared_ptr<std::string const> gzip;
+
+    // The form to send for a request's Accept-Encoding. A compressed form's tag is the plain one's
+    // with its coding added, so that a cache never takes one form's tag for another's.
+    PageForm formFor(std::string_view acceptEncoding) const;
 };
 
 class PageFiles {

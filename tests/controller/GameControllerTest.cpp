@@ -47,6 +47,23 @@ TEST(GameController, StartsUpInOrder)
     EXPECT_EQ(game.meta->options.slots[1].name, "Letter colors");
 }
 
+// The shell shows the splash from the page's first paint, so its time runs from the page's start
+// (the frame clock's zero), not from the game's, however late the game starts.
+TEST(GameController, TheSplashCountsItsTimeFromThePageStart)
+{
+    struct Case { std::int64_t startsAt; std::string query; std::int64_t fades; std::int64_t goes; };
+    for (auto const& [startsAt, query, fades, goes] : { Case { 0, "", 1300, 1800 }, Case { 900, "", 1300, 1800 },
+             Case { 1300, "", 1300, 1800 }, Case { 2400, "", 2400, 2900 }, Case { 900, "?debug", 900, 950 } }) {
+        HeadlessGame game;
+        game.window.query = query;
+        game.time.advance(startsAt);
+        game.boot();
+        game.time.advance(4000);
+        EXPECT_EQ(game.log.timeOf("ui fadeSplash"), fades) << "started at " << startsAt << query;
+        EXPECT_EQ(game.log.timeOf("ui removeSplash"), goes) << "started at " << startsAt << query;
+    }
+}
+
 TEST(GameController, DebugModeShortensTheSplash)
 {
     struct Case { std::string query; std::string stored; bool debug; };

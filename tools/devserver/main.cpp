@@ -4,16 +4,23 @@
 //   lexorb-serve <folder> [port]        (default port 8080, loopback only)
 //
 // Files are read once at start, so a request can only ever name one of them: no path it carries
-// reaches the disk.
+// reaches the disk. Their Brotli and gzip forms, made by pagepack beside the folder, go to browsers
+// that accept them; the hashed assets may be kept for good, everything else is asked again (304
+// when the browser's copy is current).
+#include "base/ContentCoding.h"
 #include "base/ContentPaths.h"
 #include "base/ContentPolicy.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -24,21 +31,105 @@ namespace {
 
 constexpr std::size_t maxRequestBytes = 64 * 1024;
 
-std::map<std::string, std::string> readTree(std::filesystem::path const& root)
+using lexorb::ContentCoding;
+
+// One form of a file as sent: its bytes and the tag that names exactly them.
+struct Form {
+    std::string bytes;
+    std::string etag;
+};
+
+struct File {
+    Form identity;
+    std::optional<Form> brotli;
+    std::optional<Form> gzip;
+
+    Form const& form(ContentCoding coding) const
+    {
+        if (coding == ContentCoding::brotli && brotli)
+            return *brotli;
+        if (coding == ContentCoding::gzip && gzip)
+            return *gzip;
+        return identity;
+    }
+};
+
+std::string readBytes(std::filesystem::path const& path)
 {
-    std::map<std::string, std::string> files;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string quotedHash(std::string const& bytes, std::string_view suffix)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;   // FNV-1a: a tag to compare, not a secret
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return "\"" + std::string(text) + std::string(suffix) + "\"";
+}
+
+std::map<std::string, File> readTree(std::filesystem::path const& root)
+{
+    std::map<std::string, File> files;
+    std::filesystem::path encoded = lexorb::encodedFolderOf(root);
     for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file())
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files["/" + std::filesystem::relative(entry.path(), root).generic_string()] = bytes.str();
+        auto relative = std::filesystem::relative(entry.path(), root);
+        File file;
+        file.identity.bytes = readBytes(entry.path());
+        // The tags of the compressed forms are the plain form's with the coding added: a form is
+        // made from the plain bytes, so a new tag for them is a new tag for it.
+        file.identity.etag = quotedHash(file.identity.bytes, "");
+        auto formOf = [&](ContentCoding coding) -> std::optional<Form> {
+            auto path = encoded / (relative.string() + std::string(lexorb::contentCodingSuffix(coding)));
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(path, error))
+                return std::nullopt;
+            return Form { readBytes(path), quotedHash(file.identity.bytes, "-" + std::string(lexorb::contentCodingName(coding))) };
+        };
+        file.brotli = formOf(ContentCoding::brotli);
+        file.gzip = formOf(ContentCoding::gzip);
+        files["/" + relative.generic_string()] = std::move(file);
     }
     return files;
 }
 
-void answer(int client, std::map<std::string, std::string> const& files, std::string const& origin, std::string const& policy)
+// The value of a request header, the first of its name; empty when it is missing.
+std::string headerValue(std::string const& request, std::string_view name)
+{
+    for (std::size_t at = request.find("\r\n"); at != std::string::npos && at + 2 < request.size();) {
+        std::size_t start = at + 2;
+        std::size_t end = request.find("\r\n", start);
+        if (end == std::string::npos || end == start)
+            break;
+        std::string_view line(request.data() + start, end - start);
+        std::size_t colon = line.find(':');
+        if (colon == name.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < colon && same; ++i)
+                same = std::tolower(static_cast<unsigned char>(line[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+            if (same) {
+                std::string_view value = line.substr(colon + 1);
+                while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                    value.remove_prefix(1);
+                while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+                    value.remove_suffix(1);
+                return std::string(value);
+            }
+        }
+        at = end;
+    }
+    return {};
+}
+
+void answer(int client, std::map<std::string, File> const& files, std::string const& origin, std::string const& policy)
 {
     std::string request;
     char buffer[4096];
@@ -52,14 +143,24 @@ void answer(int client, std::map<std::string, std::string> const& files, std::st
     std::string method, target;
     line >> method >> target;
     std::string key = lexorb::ContentPaths::resolve(target, [&](std::string const& candidate) { return files.count(candidate) > 0; });
-    std::string const& body = files.at(key);
+    File const& file = files.at(key);
+    ContentCoding coding = lexorb::chooseContentCoding(headerValue(request, "Accept-Encoding"), file.brotli.has_value(), file.gzip.has_value());
+    Form const& form = file.form(coding);
+    // The browser's copy is current: the tag it holds names the form it would get now.
+    std::string held = headerValue(request, "If-None-Match");
+    bool current = !held.empty() && held.find(form.etag) != std::string::npos;
     std::ostringstream head;
-    head << "HTTP/1.1 200 OK\r\nContent-Type: " << lexorb::ContentPaths::contentType(key) << "\r\nContent-Length: " << body.size()
-         << "\r\nAccess-Control-Allow-Origin: " << origin << "\r\nCache-Control: no-cache\r\nConnection: close\r\n";
+    head << (current ? "HTTP/1.1 304 Not Modified\r\n" : "HTTP/1.1 200 OK\r\n");
+    if (!current)
+        head << "Content-Type: " << lexorb::ContentPaths::contentType(key) << "\r\nContent-Length: " << form.bytes.size() << "\r\n";
+    if (!current && coding != ContentCoding::identity)
+        head << "Content-Encoding: " << lexorb::contentCodingName(coding) << "\r\n";
+    head << "ETag: " << form.etag << "\r\nVary: Accept-Encoding\r\nAccess-Control-Allow-Origin: " << origin
+         << "\r\nCache-Control: " << lexorb::ContentPaths::cacheControl(key) << "\r\nConnection: close\r\n";
     if (lexorb::ContentPaths::carriesPolicy(key))
         head << "Content-Security-Policy: " << policy << "\r\n";
     head << "\r\n";
-    std::string response = head.str() + (method == "HEAD" ? "" : body);
+    std::string response = head.str() + (method == "HEAD" || current ? "" : form.bytes);
     for (std::size_t sent = 0; sent < response.size();) {
         ssize_t wrote = send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
         if (wrote <= 0)

@@ -13,6 +13,11 @@
 // manifest, artwork) are copied to the root under their own names. The offline worker sw.js, which
 // lives beside index.html, goes to the root too: a worker's scope is its own folder and below. The
 // boot script beside it, which starts the wasm's compile from the head, goes under assets/ hashed.
+//
+// Every file that compression shrinks also gets its Brotli and gzip forms, made once here at the
+// strongest settings, in <out-dir>-encoded/ (base/ContentCoding.h), which the servers send to
+// browsers that accept them.
+#include "base/ContentCoding.h"
 #include "common/Markup.h"
 #include "tools/common/FileIo.h"
 #include "tools/pagepack/StyleSheet.h"
@@ -27,6 +32,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <brotli/encode.h>
+#include <zlib.h>
 
 namespace {
 
@@ -62,6 +70,56 @@ void replaceAll(std::string& text, std::string const& from, std::string const& t
         throw std::runtime_error("placeholder " + from + " not found");
     for (; at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
+}
+
+std::string brotliCompressed(std::string const& bytes)
+{
+    std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
+    std::size_t size = out.size();
+    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, bytes.size(),
+            reinterpret_cast<std::uint8_t const*>(bytes.data()), &size, reinterpret_cast<std::uint8_t*>(out.data())))
+        throw std::runtime_error("Brotli could not compress a file");
+    out.resize(size);
+    return out;
+}
+
+std::string gzipCompressed(std::string const& bytes)
+{
+    z_stream stream {};
+    // 15 window bits, plus 16 for the gzip wrapper browsers expect of Content-Encoding: gzip.
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib could not start");
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw std::runtime_error("zlib could not compress a file");
+    return out;
+}
+
+// A form is kept where it saves at least a twentieth: fonts and pictures, compressed already, are
+// sent as they are.
+void writeEncodedForms(fs::path const& out)
+{
+    fs::path encoded = lexorb::encodedFolderOf(out);
+    fs::remove_all(encoded);
+    for (auto const& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string bytes = readFile(entry.path());
+        fs::path target = encoded / fs::relative(entry.path(), out);
+        auto keep = [&](std::string const& form, lexorb::ContentCoding coding) {
+            if (form.size() * 20 <= bytes.size() * 19)
+                writeFile(target.string() + std::string(lexorb::contentCodingSuffix(coding)), form);
+        };
+        keep(brotliCompressed(bytes), lexorb::ContentCoding::brotli);
+        keep(gzipCompressed(bytes), lexorb::ContentCoding::gzip);
+    }
 }
 
 struct Options {
@@ -175,6 +233,7 @@ int main(int argc, char** argv)
             writeFile(out / "assets" / name, bytes);
         for (fs::path const& file : options.statics)
             writeFile(out / file.filename(), readFile(file));
+        writeEncodedForms(out);
         return 0;
     } catch (std::exception const& error) {
         std::cerr << "pagepack: " << error.what() << '\n';
