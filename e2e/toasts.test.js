@@ -102,6 +102,24 @@ describe('toasts in one stack, over nothing the player needs', () => {
   }
 });
 
+describe('toasts when the window changes', () => {
+  it('move off the grid and the wheel as the board is laid out again', async () => {
+    const page = await openPage(shared.browser, shared.server.origin, { width: 1100, height: 800, now: newYearDay });
+    await page.waitForFunction(() => !document.getElementById('splash'));
+    await screens.puzzle.raise(page);
+    await page.locator('.meta-toast', { hasText: seasonToast }).waitFor();
+    await page.setViewportSize({ width: 360, height: 520 });
+    await page.waitForFunction(() => lexorb.view.W === 360);
+    await page.waitForTimeout(300);
+    const toasts = await visibleBoxes(page, '.toast, .meta-toast');
+    assert.equal(toasts.length, 2);
+    for (const toast of toasts)
+      for (const needed of await boardBoxes(page))
+        assert.equal(overlap(toast, needed), 0, `${toast.name} covers the ${needed.name}`);
+    await finished(page);
+  });
+});
+
 describe('the results screen at the smallest window', () => {
   it('shows every game title of its card whole', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { width: 360, height: 520, now: newYearDay });
