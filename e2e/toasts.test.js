@@ -19,7 +19,8 @@ const tip = 'Swipe across the letters to make a word.';
 // LEXORB_E2E_SHOTS=<folder> keeps a picture of every case, to look at.
 const shotFolder = process.env.LEXORB_E2E_SHOTS;
 
-const sizes = [[390, 844], [1100, 800], [360, 520]];
+// At the two larger sizes there is room to keep the HUD's pause button and coins clear as well.
+const sizes = [[390, 844, true], [1100, 800, true], [360, 520, false]];
 
 // Boxes as plain objects in window pixels.
 const overlap = (a, b) => Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left))
@@ -60,6 +61,7 @@ const screens = {
     },
     texts: [tip, seasonToast],
     mustShow: boardBoxes,
+    ratherShow: (page) => visibleBoxes(page, '.hud-top :is(.pause-button, .coin-pill)'),
   },
   shop: {
     async raise(page) {
@@ -73,8 +75,8 @@ const screens = {
 };
 
 describe('toasts in one stack, over nothing the player needs', () => {
-  for (const [width, height] of sizes) {
-    for (const [screen, { raise, texts, mustShow }] of Object.entries(screens)) {
+  for (const [width, height, roomy] of sizes) {
+    for (const [screen, { raise, texts, mustShow, ratherShow }] of Object.entries(screens)) {
       it(`${screen} at ${width} × ${height}`, async () => {
         const page = await openPage(shared.browser, shared.server.origin, { width, height, now: newYearDay });
         await page.waitForFunction(() => !document.getElementById('splash'));
@@ -95,6 +97,8 @@ describe('toasts in one stack, over nothing the player needs', () => {
           assert.ok(toast.left >= 0 && toast.top >= 0 && toast.right <= width && toast.bottom <= height, `${toast.name} shows whole`);
           for (const needed of await mustShow(page))
             assert.equal(overlap(toast, needed), 0, `${toast.name} covers ${needed.name}`);
+          for (const wanted of roomy && ratherShow ? await ratherShow(page) : [])
+            assert.equal(overlap(toast, wanted), 0, `${toast.name} covers ${wanted.name}, with room elsewhere`);
         }
         await finished(page);
       });
