@@ -1,6 +1,8 @@
-// Toasts: short messages near the top that leave by themselves. At most two show; a third pushes
-// the oldest out at once. Their texts are always plain text. The game has one column of them and the
-// meta layer another, which differ only in where they go, their look and how long they stay.
+// Toasts: short messages that leave by themselves. The game's and the meta layer's share one stack,
+// so they show in the order they were raised and at most two at once: a third pushes the oldest out
+// at once, whichever side raised it. Their texts are always plain text. The two kinds differ only in
+// the element they go into, their look and how long they stay; where in the window they show is the
+// page's choice (it keeps them off what the player needs on the screen below).
 #pragma once
 
 #include "base/LifetimeGuard.h"
@@ -26,9 +28,11 @@ class Toasts {
 public:
     static constexpr int most = 2;
 
+    // `column` is the kind `show` makes when it is not told another.
     Toasts(UiSurface&, Timers&, ToastColumn column = gameToastColumn);
 
-    void show(std::string const& text);
+    void show(std::string const& text) { show(text, m_column); }
+    void show(std::string const& text, ToastColumn const& kind);
     // The ids of the toasts in the page, oldest first.
     std::deque<std::string> const& live() const { return m_live; }
 

@@ -1,5 +1,6 @@
 // The page's entry: builds the platform pieces, the board, the sound engine and the controller, and
 // starts the game. Everything lives as long as the page, so nothing here is ever destroyed.
+#include "common/Toasts.h"
 #include "game/board/BoardCanvas.h"
 #include "game/controller/GameController.h"
 #include "game/meanings/MeaningsLoader.h"
@@ -44,6 +45,8 @@ struct Page {
     web::CanvasContext context { web::CanvasContext::forBoard() };
     web::WebAudioGraph audio;
     web::WebUiSurface surface;
+    // The one stack of toasts that the game and the meta layer both raise theirs into.
+    Toasts toasts { surface, platform };
     web::WebElementCanvases pictures;
     BoardCanvas board;
     SynthSoundEngine sound { audio, platform, random };
@@ -77,7 +80,7 @@ struct Page {
         .secureRandom = &secureRandom,
         .display = &platform,
         .makePanel = [this](LiveMetaLayer& layer) -> std::unique_ptr<MetaPanelView> {
-            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform, &sharing });
+            return std::make_unique<MetaPanel>(layer, PanelServices { surface, platform, &pictures, &endPlatform, &sharing, &toasts });
         },
     } };
     LivePlatformServices services { StartUpServices {
@@ -114,7 +117,7 @@ int main()
         .makeUi = [page](SaveRecord& save, UiActions actions) {
             return std::make_unique<SurfaceGameUi>(save, std::move(actions),
                 UiServices { page->surface, page->sound, page->platform, page->clock, page->meta,
-                    MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME }, &page->meanings });
+                    MakerCredits { LEXORB_MAKER_SITE, LEXORB_STUDIO_NAME }, &page->meanings, &page->toasts });
         },
         .wordListPath = web::takeScriptTextOrEmpty(lexorb_wordListUrl()),
     });

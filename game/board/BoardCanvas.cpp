@@ -140,4 +140,18 @@ void BoardCanvas::refreshPaints()
     m_lipPaint = shade(m_ch.accent, -0.1);
 }
 
+Rect BoardCanvas::gridArea() const
+{
+    if (!m_run)
+        return {};
+    return { double(m_geometry.gridX), double(m_geometry.gridY), double(m_run->width() * m_geometry.cellSize),
+        double(m_run->height() * m_geometry.cellSize) };
+}
+
+Rect BoardCanvas::wheelArea() const
+{
+    double const radius = m_geometry.wheelRadius;
+    return { m_geometry.wheelX - radius, m_geometry.wheelY - radius, 2 * radius, 2 * radius };
+}
+
 }

@@ -36,6 +36,8 @@ public:
     int letterAt(double x, double y, double factor) const override { return m_geometry.letterAt(x, y, factor); }
     std::optional<Cell> cellAt(double x, double y) const override { return m_geometry.cellAt(x, y); }
     Point letterPos(int index) const override { return m_geometry.letterPos(index); }
+    Rect gridArea() const override;
+    Rect wheelArea() const override;
     std::vector<int> const& path() const override { return m_path; }
     void setPath(std::vector<int>) override;
     void extendPath(int index) override;

@@ -35,6 +35,9 @@ public:
     virtual Point letterPos(int index) const = 0;
     // The grid square under a point; none outside the grid's top-left. It may hold no tile.
     virtual std::optional<Cell> cellAt(double x, double y) const = 0;
+    // Where the run's grid (empty without a run) and the wheel lie, in the window's layout units.
+    virtual Rect gridArea() const = 0;
+    virtual Rect wheelArea() const = 0;
     // The swipe path: indices into the run's letters, in the order they were taken. The board owns
     // it and draws it; the controller decides what it holds through these operations.
     virtual std::vector<int> const& path() const = 0;

@@ -147,6 +147,7 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
     else
         m_ui->showHud("Level " + std::to_string(level + 1), levelSubtitle(theme, level));
     m_services.board.setJar(m_ui->jarPoint());
+    m_ui->keepClear(m_services.board.gridArea(), m_services.board.wheelArea());
     m_ui->updateHud(*m_run);
     m_services.sound.startMusic();
 
@@ -301,8 +302,10 @@ void GameController::resize()
     // The jar is where found bonus words fly, so it matters only while a puzzle runs (starting one
     // measures it too). Measuring the hidden HUD at the menu would make the page lay itself out at
     // once, before its first frame, rather than with it.
-    if (m_run)
+    if (m_run) {
         m_services.board.setJar(m_ui->jarPoint());
+        m_ui->keepClear(m_services.board.gridArea(), m_services.board.wheelArea());
+    }
 }
 
 void GameController::requestFrame()

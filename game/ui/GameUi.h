@@ -67,6 +67,9 @@ public:
     virtual void showHud(std::string const& title, std::string const& subtitle) = 0;
     virtual void updateHud(PuzzleRun const&) = 0;
     virtual void toast(std::string const& text) = 0;
+    // Where the crossword's grid and the wheel lie while a puzzle runs, in the board's logical units:
+    // the toasts keep off them.
+    virtual void keepClear(Rect grid, Rect wheel) = 0;
     // The centre of the HUD's jar button, in the board's logical units.
     virtual Point jarPoint() const = 0;
     // Activates the HUD's Shuffle button as a click would (its sound, then the shuffle action).

@@ -4,10 +4,15 @@
 #include "game/core/Economy.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace lexorb {
 
 namespace {
+
+constexpr char gridAreaId[] = "hud-grid-area";
+constexpr char wheelAreaId[] = "hud-wheel-area";
 
 // `name` is what assistive technology announces; it holds the button's visible text, so that a
 // voice command naming what is seen finds the button.
@@ -67,7 +72,14 @@ std::string hudMarkup()
     priceLabel(out, Economy::letterHintPrice);
     out.close("button");
     out.close("div");
+    for (char const* id : { gridAreaId, wheelAreaId })
+        out.empty("div", { { "class", "keep-clear" }, { "id", id }, { "aria-hidden", "true" } });
     return out.take();
+}
+
+std::string pixels(double value)
+{
+    return std::to_string(static_cast<long>(std::lround(value))) + "px";
 }
 
 ClassState when(bool on) { return on ? ClassState::On : ClassState::Off; }
@@ -114,6 +126,16 @@ Point Hud::jarPoint() const
 {
     auto rect = m_surface.rect(jarId);
     return rect ? rect->centre() : Point {};
+}
+
+void Hud::keepClear(Rect grid, Rect wheel)
+{
+    for (auto const& [id, area] : { std::pair { gridAreaId, grid }, std::pair { wheelAreaId, wheel } }) {
+        m_surface.setVariable(id, "--left", pixels(area.x));
+        m_surface.setVariable(id, "--top", pixels(area.y));
+        m_surface.setVariable(id, "--width", pixels(area.width));
+        m_surface.setVariable(id, "--height", pixels(area.height));
+    }
 }
 
 }

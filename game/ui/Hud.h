@@ -26,6 +26,9 @@ public:
     std::string const& lastHud() const { return m_lastHud; }
     // The jar button's centre; the top-left corner while the page has no jar.
     Point jarPoint() const;
+    // Marks where the grid and the wheel lie, in the HUD's own boxes (which show nothing and take no
+    // press), so that the page keeps the toasts off them while the HUD shows.
+    void keepClear(Rect grid, Rect wheel);
 
 private:
     UiSurface& m_surface;

@@ -24,7 +24,8 @@ SurfaceGameUi::SurfaceGameUi(SaveRecord& save, UiActions actions, UiServices ser
     , m_act(std::move(actions))
     , m_services(std::move(services))
     , m_hud(m_services.surface)
-    , m_toasts(m_services.surface, m_services.timers)
+    , m_ownToasts(m_services.toasts ? nullptr : std::make_unique<Toasts>(m_services.surface, m_services.timers))
+    , m_toasts(m_services.toasts ? *m_services.toasts : *m_ownToasts)
 {
     UiSurface& surface = m_services.surface;
     if (m_services.meanings)

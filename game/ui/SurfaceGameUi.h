@@ -31,6 +31,8 @@ struct UiServices {
     MakerCredits credits;
     // The word meanings the cards read; none leaves the game without cards.
     MeaningsLoader* meanings { nullptr };
+    // The page's one stack of toasts, which the meta layer's share; without it the screens keep their own.
+    Toasts* toasts { nullptr };
 };
 
 class SurfaceGameUi final : public GameUi {
@@ -50,6 +52,7 @@ public:
     void showHud(std::string const& title, std::string const& subtitle) override;
     void updateHud(PuzzleRun const&) override;
     void toast(std::string const& text) override { m_toasts.show(text); }
+    void keepClear(Rect grid, Rect wheel) override { m_hud.keepClear(grid, wheel); }
     Point jarPoint() const override { return m_hud.jarPoint(); }
     void pressShuffle() override;
     void showMeaning(std::string const& word, std::vector<std::string> words) override;
@@ -84,7 +87,8 @@ private:
     UiActions m_act;
     UiServices m_services;
     Hud m_hud;
-    Toasts m_toasts;
+    std::unique_ptr<Toasts> m_ownToasts;
+    Toasts& m_toasts;
     Screen m_screen { Screen::None };
     LayerStyle m_style { LayerStyle::None };
     bool m_resetArmed { false };

@@ -52,7 +52,7 @@ constexpr std::array<ActionEntry, 15> actionTable { {
 MetaPanel::MetaPanel(LiveMetaLayer& layer, PanelServices services)
     : m_layer(layer)
     , m_services(services)
-    , m_toasts(services.surface, services.timers)
+    , m_toasts(services.surface, services.timers, services.toasts)
 {
     UiSurface& surface = m_services.surface;
     surface.setHtml(layerId, "");

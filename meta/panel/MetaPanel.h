@@ -36,6 +36,8 @@ struct PanelServices {
     // Where "Copy key" puts the key; without one, or when it refuses, the key is selected on screen
     // for the player to copy.
     Clipboard* clipboard { nullptr };
+    // The page's one stack of toasts, which the game's share; without it the panel keeps its own.
+    Toasts* toasts { nullptr };
 };
 
 class MetaPanel final : public MetaPanelView {

@@ -101,9 +101,132 @@ mergeInto(LibraryManager.library, {
       }
       if (!canvas) lexorbUi.morph(live, wanted);
     },
+    // Where the toasts show. The game's and the meta layer's lie in two layers over the whole window
+    // and form one stack: in the order they were raised, top to bottom, each goes to the first height
+    // below the one before at which it covers nothing the player needs on the screen below. That is
+    // what `mustShow` names, when the player sees it (the menu under the open panel does not count),
+    // and the HUD's marks of the grid and the wheel while only the board lies under them. What
+    // `ratherShow` names is kept clear too where the window has room for it, and given up before
+    // them where it has not (a small window in a puzzle: a toast over the HUD's top bar for a moment
+    // rather than over the crossword).
+    toastLayers: ['toasts', 'meta-toasts'],
+    mustShow: '.screen.menu .brand, .screen.menu button, .meta-pill, .meta-close, .meta-tabs, .keep-clear',
+    ratherShow: '.hud-top .pause-button, .hud-top .coin-pill',
+    toastGap: 6,
+    toastMargin: 12,   // from the window's top (below the safe area) and bottom edges
+    toastsRaised: 0,
+    toastsPending: false,
+    toastsOf: function () {
+      var toasts = [];
+      lexorbUi.toastLayers.forEach(function (id) {
+        var layer = document.getElementById(id);
+        if (layer) toasts.push.apply(toasts, layer.children);
+      });
+      return toasts.sort(function (a, b) { return (a.lexorbRaised || 0) - (b.lexorbRaised || 0); });
+    },
+    shownBoxes: function (selector) {
+      var board = document.getElementById('board');
+      var boxes = [];
+      document.querySelectorAll(selector).forEach(function (element) {
+        var box = element.getBoundingClientRect();
+        if (box.width <= 0 || box.height <= 0 || box.bottom <= 0 || box.right <= 0 || box.top >= innerHeight || box.left >= innerWidth) return;
+        if (getComputedStyle(element).visibility !== 'visible') return;
+        var x = Math.min(Math.max(box.left + box.width / 2, 0), innerWidth - 1);
+        var y = Math.min(Math.max(box.top + box.height / 2, 0), innerHeight - 1);
+        var seen = document.elementFromPoint(x, y);
+        var shown = element.classList.contains('keep-clear') ? seen === board : !!seen && element.contains(seen);
+        if (shown) boxes.push(box);
+      });
+      return boxes;
+    },
+    // The heights of the toasts, top to bottom, each as high as the order allows where it covers none
+    // of `avoid`; `clean` tells whether all of them managed that.
+    stackTops: function (toasts, avoid, next, lowest) {
+      var gap = lexorbUi.toastGap;
+      var tops = [];
+      var clean = true;
+      toasts.forEach(function (toast) {
+        var width = toast.offsetWidth;
+        var height = toast.offsetHeight;
+        var left = (innerWidth - width) / 2;
+        var covered = function (top) {
+          var area = 0;
+          avoid.forEach(function (box) {
+            area += Math.max(0, Math.min(left + width, box.right) - Math.max(left, box.left))
+              * Math.max(0, Math.min(top + height, box.bottom) - Math.max(top, box.top));
+          });
+          return area;
+        };
+        // The heights worth trying: as high as the order allows, and just below each thing to keep clear.
+        var tried = [next];
+        avoid.forEach(function (box) { if (box.bottom + gap > next) tried.push(box.bottom + gap); });
+        tried.sort(function (a, b) { return a - b; });
+        var fitting = tried.filter(function (top) { return top + height <= lowest; });
+        if (fitting.length === 0) fitting = [Math.max(next, lowest - height)];
+        // Where nothing fits, the least covered place; of equals, the highest.
+        var best = fitting[0];
+        var bestArea = covered(best);
+        for (var i = 1; i < fitting.length && bestArea > 0; i++) {
+          var area = covered(fitting[i]);
+          if (area < bestArea) { best = fitting[i]; bestArea = area; }
+        }
+        if (bestArea > 0) clean = false;
+        tops.push(best);
+        next = best + height + gap;
+      });
+      return { tops: tops, clean: clean };
+    },
+    placeToasts: function () {
+      var toasts = lexorbUi.toastsOf();
+      if (toasts.length === 0) return;
+      var needed = lexorbUi.shownBoxes(lexorbUi.mustShow);
+      var wanted = needed.concat(lexorbUi.shownBoxes(lexorbUi.ratherShow));
+      var layer = document.getElementById(lexorbUi.toastLayers[0]);
+      var safeTop = layer ? parseFloat(getComputedStyle(layer).paddingTop) || 0 : 0;
+      var first = safeTop + lexorbUi.toastMargin;
+      var lowest = innerHeight - lexorbUi.toastMargin;
+      var placed = lexorbUi.stackTops(toasts, wanted, first, lowest);
+      if (!placed.clean) placed = lexorbUi.stackTops(toasts, needed, first, lowest);
+      toasts.forEach(function (toast, i) {
+        var value = Math.round(placed.tops[i]) + 'px';
+        if (toast.style.getPropertyValue('--toast-top') !== value) toast.style.setProperty('--toast-top', value);
+      });
+    },
+    // Places the toasts as each arrives (before it is drawn), and again when the window or what lies
+    // under them changes.
+    watchToasts: function () {
+      var layers = lexorbUi.toastLayers.map(function (id) { return document.getElementById(id); })
+        .filter(function (layer) { return !!layer; });
+      if (layers.length === 0) return;
+      var later = function () {
+        if (lexorbUi.toastsPending || lexorbUi.toastsOf().length === 0) return;
+        lexorbUi.toastsPending = true;
+        requestAnimationFrame(function () {
+          lexorbUi.toastsPending = false;
+          lexorbUi.placeToasts();
+        });
+      };
+      var arrivals = new MutationObserver(function (records) {
+        var added = false;
+        records.forEach(function (record) {
+          record.addedNodes.forEach(function (node) {
+            if (node.nodeType === 1) { node.lexorbRaised = ++lexorbUi.toastsRaised; added = true; }
+          });
+        });
+        if (added) lexorbUi.placeToasts();
+      });
+      layers.forEach(function (layer) { arrivals.observe(layer, { childList: true }); });
+      var inToasts = function (node) {
+        return layers.some(function (layer) { return layer.contains(node); });
+      };
+      new MutationObserver(function (records) {
+        if (records.some(function (record) { return !inToasts(record.target); })) later();
+      }).observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['class', 'style'] });
+      addEventListener('resize', later);
+    },
   },
 
-  $lexorbUi__postset: 'lexorbUi.makeNumberFormatAfterPaint();',
+  $lexorbUi__postset: 'lexorbUi.makeNumberFormatAfterPaint(); lexorbUi.watchToasts();',
 
   lexorb_uiSetHtml__deps: ['$lexorbUi'],
   lexorb_uiSetHtml: function (idPointer, htmlPointer) {

@@ -43,7 +43,7 @@ struct PanelRig {
             .toast = {},
             .effects = &effects,
             .makePanel = [this](LiveMetaLayer& owner) -> std::unique_ptr<MetaPanelView> {
-                auto made = std::make_unique<MetaPanel>(owner, PanelServices { surface, time.timers(), &canvases });
+                auto made = std::make_unique<MetaPanel>(owner, PanelServices { surface, time.timers(), &canvases, nullptr, nullptr, stack.get() });
                 panel = made.get();
                 return made;
             },
@@ -120,6 +120,8 @@ struct PanelRig {
     testing::RecordingSeasonFx effects;
     testing::RecordingUiSurface surface;
     testing::RecordingElementCanvases canvases { surface };
+    // The page's one stack of toasts, when a test shares it with the game's; else the panel keeps its own.
+    std::unique_ptr<Toasts> stack;
     std::unique_ptr<LiveMetaLayer> layer;
     MetaPanel* panel { nullptr };
     std::vector<std::string> applied;
@@ -668,6 +670,40 @@ TEST(MetaToasts, AtMostTwoFadeAndGo)
     rig.layer->clearNotice();
     EXPECT_TRUE(rig.surface.hidden("meta-notice"));
     EXPECT_EQ(rig.surface.textOf("meta-notice"), "");
+}
+
+// The game's toasts and the meta layer's in the page's one stack: in the order raised, two at most
+// whoever raised them, each in its own layer with its own timing.
+TEST(MetaToasts, ShareOneStackWithTheGame)
+{
+    PanelRig rig;
+    rig.stack = std::make_unique<Toasts>(rig.surface, rig.time.timers());
+    rig.start();
+    auto shown = [&rig] {
+        std::vector<std::string> out;
+        for (std::string const& id : rig.stack->live())
+            out.push_back(rig.surface.byId(id)->parent->attribute("id").value_or("") + ": " + rig.surface.textOf(id));
+        return out;
+    };
+    rig.stack->show("Swipe across the letters to make a word.");
+    rig.layer->points(10);
+    EXPECT_EQ(shown(), (std::vector<std::string> { "toasts: Swipe across the letters to make a word.",
+                           "meta-toasts: Winter reward ready! Open the season to claim it." }));
+
+    rig.time.advance(1800);
+    EXPECT_TRUE(rig.surface.byId("toast-1")->hasClass("leaving"));
+    EXPECT_FALSE(rig.surface.byId("meta-toast-2")->hasClass("leaving"));
+    rig.time.advance(500);
+    EXPECT_EQ(shown(), std::vector<std::string> { "meta-toasts: Winter reward ready! Open the season to claim it." });
+
+    // A game toast and a meta toast more: the oldest, the meta layer's, goes at once.
+    rig.stack->show("A letter costs 20 coins. Find bonus words to fill the jar.");
+    rig.layer->toast("+60 gems");
+    EXPECT_EQ(shown(), (std::vector<std::string> { "toasts: A letter costs 20 coins. Find bonus words to fill the jar.",
+                           "meta-toasts: +60 gems" }));
+    EXPECT_EQ(rig.surface.byId("meta-toast-2"), nullptr);
+    rig.time.advance(3100);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST(PanelPictures, EachPaintedOnceAtThePixelRatioUpToTwo)

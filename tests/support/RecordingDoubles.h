@@ -125,6 +125,8 @@ public:
         return Cell { static_cast<int>((x - 20) / 40), static_cast<int>((y - 100) / 40) };
     }
     static Point cellCentre(Cell cell) { return { 40.0 + 40.0 * cell.column, 120.0 + 40.0 * cell.row }; }
+    Rect gridArea() const override { return { 20, 100, 200, 200 }; }
+    Rect wheelArea() const override { return { 0, 480, 400, 240 }; }
     std::string word() const override
     {
         std::string out;
@@ -224,6 +226,7 @@ public:
     void updateHud(PuzzleRun const& run) override { hudLeft = run.left(); ++hudUpdates; }
     void toast(std::string const& text) override { m_log.add("toast " + text); }
     Point jarPoint() const override { return { 40, 700 }; }
+    void keepClear(Rect grid, Rect wheel) override { clearAreas = { grid, wheel }; }
     void pressShuffle() override
     {
         m_log.add("ui button");
@@ -255,6 +258,7 @@ public:
     int hudUpdates { 0 };
     std::string meaningWord;   // the card's word; empty while it is closed
     std::vector<std::string> meaningWords;
+    std::vector<Rect> clearAreas;   // the grid and the wheel, as the controller last gave them
 
 private:
     EventLog& m_log;
