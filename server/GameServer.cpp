@@ -4,11 +4,34 @@
 #include "server/sync/Exchange.h"
 #include "server/sync/SyncRequest.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace lexorb::server {
 
 namespace {
 
 bool isRead(http::verb method) { return method == http::verb::get || method == http::verb::head; }
+
+// Writes take JSON alone. A form or a text/plain body is what another site's page may POST here
+// without asking first (no CORS preflight); refusing them keeps such a page from writing.
+bool sentAsJson(Request const& request)
+{
+    std::string_view type = request[http::field::content_type];
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    constexpr std::string_view json = "application/json";
+    return type.size() == json.size()
+        && std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+Response notJson()
+{
+    Response response = errorResponse(http::status::unsupported_media_type, "the body must be sent as application/json");
+    response.headers().set(http::field::accept, "application/json");
+    return response;
+}
 
 Response methodNotAllowed(std::string_view allowed)
 {
@@ -79,11 +102,15 @@ void GameServer::handle(Request&& request, Respond respond)
     if (path == "/api/sync") {
         if (request.method() != http::verb::post)
             return send(methodNotAllowed("POST, OPTIONS"));
+        if (!sentAsJson(request))
+            return send(notJson());
         return sync(request, send);
     }
     if (path == "/api/hello") {
         if (request.method() != http::verb::post)
             return send(methodNotAllowed("POST, OPTIONS"));
+        if (!sentAsJson(request))
+            return send(notJson());
         return send(hello(request));
     }
     if (path == "/healthz") {

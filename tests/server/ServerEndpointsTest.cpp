@@ -13,6 +13,7 @@
 #include <boost/asio/write.hpp>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -173,7 +174,7 @@ TEST(ServerEndpoints, CountsHellosAndKeepsThemOverAStop)
     ServerProcess server(fixture.arguments({ "--access-log", "off" }));
     TestClient client(server.port());
     auto hello = [&](std::string const& body) {
-        auto reply = client.send(http::verb::post, "/api/hello", body, { { "Content-Type", "text/plain" } });
+        auto reply = client.send(http::verb::post, "/api/hello", body, { { "Content-Type", "application/json" } });
         return reply ? reply->status : 0u;
     };
     EXPECT_EQ(hello(R"({"g":"lexorb","p":"web","n":1})"), 204u);
@@ -274,6 +275,80 @@ TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
         EXPECT_TRUE(outcomes[i].closed);
         EXPECT_LT(outcomes[i].seconds, 5.0);
         EXPECT_EQ(outcomes[i].received.rfind(cases[i].expectedStart, 0), 0u) << outcomes[i].received.substr(0, 80);
+    }
+    auto still = TestClient(server.port()).get("/healthz");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->status, 200u);
+}
+
+// Every framing the server cannot read safely is answered once with a 4xx and the connection closed,
+// so nothing a client sends after it is taken as another request; writes take JSON alone.
+TEST(ServerEndpoints, RefusesUnreadableFramingAndForeignContentTypes)
+{
+    Fixture fixture;
+    ServerProcess server(fixture.arguments({ "--access-log", "off" }));
+    std::string const sync = R"({"game":"lexorb","player":"tk_0123456789abcdefghjk","device":"devone000001","seq":1,"delta":3})";
+    std::string const hello = R"({"g":"lexorb","p":"web","n":1})";
+    // What a smuggled request would look like, were a body read as the next request.
+    std::string const smuggled = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    // `post` asks for the connection to close after the answer; `postKeptAlive` does not, so that a
+    // body the server misreads as the next request is answered too.
+    auto post = [](std::string const& path, std::string const& headers, std::string const& body) {
+        return "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    };
+    auto postKeptAlive = [](std::string const& headers, std::string const& body) {
+        return "POST /api/sync HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + headers + "\r\n" + body;
+    };
+    auto chunked = [&](std::string const& chunks) {
+        return post("/api/sync", "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n", chunks);
+    };
+    auto chunk = [](std::string const& bytes, std::string const& extension = {}) {
+        char size[17];
+        std::snprintf(size, sizeof size, "%zx", bytes.size());
+        return size + extension + "\r\n" + bytes + "\r\n";
+    };
+    std::string manyExtensions;
+    for (char c : sync)
+        manyExtensions += chunk(std::string(1, c), ";x=" + std::string(400, 'e'));
+    std::string bigTrailers;
+    for (int i = 0; i < 200; ++i)
+        bigTrailers += "X-Trailer-" + std::to_string(i) + ": " + std::string(500, 't') + "\r\n";
+    auto withLength = [](std::string const& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; };
+
+    struct Case {
+        char const* what;
+        std::string bytes;
+        char const* expectedStart;
+    };
+    std::vector<Case> const cases {
+        { "chunked, with a short extension and trailer", chunked(chunk(sync, ";note=1") + "0\r\nX-After: 1\r\n\r\n"), "HTTP/1.1 200" },
+        { "a 64 KB chunk extension", chunked(chunk(sync, ";x=" + std::string(64 * 1024, 'e')) + "0\r\n\r\n"), "HTTP/1.1 400" },
+        { "small extensions on many chunks, 40 KB in all", chunked(manyExtensions + "0\r\n\r\n"), "HTTP/1.1 400" },
+        { "100 KB of trailers", chunked(chunk(sync) + "0\r\n" + bigTrailers + "\r\n"), "HTTP/1.1 400" },
+        { "chunked, then gzip", postKeptAlive("Transfer-Encoding: chunked, gzip\r\n", smuggled), "HTTP/1.1 400" },
+        { "gzip alone", postKeptAlive("Transfer-Encoding: gzip\r\n", smuggled), "HTTP/1.1 400" },
+        { "gzip, then chunked", postKeptAlive("Transfer-Encoding: gzip, chunked\r\n", chunk(sync) + "0\r\n\r\n" + smuggled), "HTTP/1.1 400" },
+        { "gzip with a length", postKeptAlive("Transfer-Encoding: gzip\r\n" + withLength(sync), sync + smuggled),
+            "HTTP/1.1 400" },
+        { "two Transfer-Encoding lines", postKeptAlive("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunk(sync) + "0\r\n\r\n" + smuggled), "HTTP/1.1 400" },
+        { "sync as text/plain", post("/api/sync", "Content-Type: text/plain\r\n" + withLength(sync), sync), "HTTP/1.1 415" },
+        { "sync as a form", post("/api/sync", "Content-Type: application/x-www-form-urlencoded\r\n" + withLength(sync), sync), "HTTP/1.1 415" },
+        { "hello with no type", post("/api/hello", withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as multipart", post("/api/hello", "Content-Type: multipart/form-data; boundary=x\r\n" + withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as a look-alike type", post("/api/hello", "Content-Type: application/jsonp\r\n" + withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as JSON with a charset", post("/api/hello", "Content-Type: Application/JSON; charset=utf-8\r\n" + withLength(hello), hello),
+            "HTTP/1.1 204" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawOutcome outcome = sendRaw(server.port(), c.bytes, 5.0);
+        EXPECT_TRUE(outcome.closed);
+        EXPECT_EQ(outcome.received.rfind(c.expectedStart, 0), 0u) << outcome.received.substr(0, 200);
+        // One request, one answer: the body was never read as a request of its own.
+        std::size_t answers = 0;
+        for (std::size_t at = outcome.received.find("HTTP/1.1 "); at != std::string::npos; at = outcome.received.find("HTTP/1.1 ", at + 1))
+            ++answers;
+        EXPECT_EQ(answers, 1u) << outcome.received.substr(0, 400);
     }
     auto still = TestClient(server.port()).get("/healthz");
     ASSERT_TRUE(still);
