@@ -173,11 +173,13 @@ Response GameServer::hello(Request const& request)
 
 void GameServer::health(Respond respond)
 {
-    bool posted = m_parts.store->post([respond](AccountStore& store) {
-        if (store.ping())
-            respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
-        else
-            respond(errorResponse(http::status::service_unavailable, "the database does not answer"));
+    StoreWorkers* workers = m_parts.store;
+    bool posted = workers->post([respond, workers](AccountStore& store) {
+        auto written = store.ping();
+        if (written)
+            return respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
+        workers->reportFailure(written.error());
+        respond(errorResponse(http::status::service_unavailable, "the database cannot take writes"));
     });
     if (!posted)
         respond(errorResponse(http::status::service_unavailable, "the server is busy"));

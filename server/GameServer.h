@@ -6,7 +6,7 @@
 //   GET  /seasons.json                 the seasons document
 //   GET  /updates/<game>/<file>        update manifests and release files
 //   GET  /lexorb/…                     the web version, with its content security policy
-//   GET  /healthz                      200 while the database answers, else 503
+//   GET  /healthz                      200 while the database takes writes, else 503
 //   OPTIONS *                          CORS preflight
 #pragma once
 

@@ -80,9 +80,9 @@ void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
     auto counts = hellos.take();
     if (counts.empty())
         return;
-    bool posted = store.post([&hellos, counts](AccountStore& connection) {
+    bool posted = store.post([&store, &hellos, counts](AccountStore& connection) {
         if (auto stored = connection.addHelloCounts(counts); !stored) {
-            std::cerr << "lexorb-server: hello counts kept for later: " << stored.error().message << std::endl;
+            store.reportFailure(stored.error());
             hellos.restore(counts);
         }
     });

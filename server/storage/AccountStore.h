@@ -76,7 +76,8 @@ public:
     // Adds the counts to the stored ones, all or none.
     virtual Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) = 0;
     virtual Result<std::vector<HelloCount>> helloCounts(std::string const& day) = 0;
-    // A cheap round trip: is the database there?
+    // A small write, committed: can the database take writes now? (Reads alone would say yes of a
+    // read-only or full one.)
     virtual Result<Ok> ping() = 0;
 };
 

@@ -45,6 +45,10 @@ CREATE TABLE IF NOT EXISTS hello_counts (
     count BIGINT NOT NULL,
     PRIMARY KEY (day, game, platform, fresh)
 );
+CREATE TABLE IF NOT EXISTS health_checks (
+    id INTEGER PRIMARY KEY,
+    at TIMESTAMPTZ NOT NULL
+);
 )sql";
 
 struct PreparedStatement {
@@ -68,7 +72,7 @@ constexpr std::array<PreparedStatement, 10> statements { {
         "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = hello_counts.count + excluded.count" },
     { "select_hello", "SELECT game, platform, fresh, count FROM hello_counts WHERE day = $1 ORDER BY game, platform, fresh" },
-    { "ping", "SELECT 1" },
+    { "probe", "INSERT INTO health_checks (id, at) VALUES (1, now()) ON CONFLICT (id) DO UPDATE SET at = excluded.at" },
 } };
 
 Error postgresError(pg_conn* connection, std::string_view doing)
@@ -305,7 +309,8 @@ Result<Ok> PostgresAccountStore::ping()
 {
     if (auto connected = reconnectIfLost(); !connected)
         return connected;
-    auto row = runPrepared(m_connection, "ping", {});
+    // A real write: a database that still answers reads may refuse every write (read-only, full).
+    auto row = runPrepared(m_connection, "probe", {});
     if (!row)
         return row.error();
     return Ok {};
