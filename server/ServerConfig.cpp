@@ -147,6 +147,7 @@ usage: lexorb-server [options]      every option also reads from its environment
   --page FOLDER           LEXORB_SERVER_PAGE           the built web version, served at /lexorb/
   --releases FOLDER       LEXORB_SERVER_RELEASES       <game>/<platform>.json and release files, at /updates/
   --seasons FILE          LEXORB_SERVER_SEASONS        the seasons document, at /seasons.json
+                                                       (the game's built-in one)
   --tls-cert FILE         LEXORB_SERVER_TLS_CERT       PEM certificate chain: serve https
   --tls-key FILE          LEXORB_SERVER_TLS_KEY        PEM private key
   --cors-origins LIST     LEXORB_SERVER_CORS_ORIGINS   origins whose pages may read answers

@@ -20,7 +20,7 @@ struct ServerConfig {
     std::string postgres;                         // a libpq connection string; empty: SQLite
     std::string pageFolder;                       // the built web version; empty: no /lexorb/
     std::string releaseFolder;                    // empty: no /updates/
-    std::string seasonsFile;                      // empty: /seasons.json answers 404
+    std::string seasonsFile;                      // empty: the game's built-in seasons document
     std::string tlsCertificate, tlsKey;           // both or neither; PEM files
     std::set<std::string, std::less<>> corsOrigins { "lexorb://lexorb.localhost" };
     std::set<std::string, std::less<>> games { "lexorb" };

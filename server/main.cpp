@@ -11,6 +11,7 @@
 #include "server/storage/SqliteCheckpointer.h"
 
 #include "base/ContentPolicy.h"
+#include "meta/seasons/SeasonsFile.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -142,12 +143,13 @@ int main(int argc, char** argv)
             return fail(page.error().message);
         parts.page = std::move(page).value();
     }
-    if (!settings.seasonsFile.empty()) {
-        auto seasons = SeasonsFile::load(settings.seasonsFile);
-        if (!seasons)
-            return fail(seasons.error().message);
-        parts.seasons = std::move(seasons).value();
-    }
+    // Without a file of the operator's, the game's own calendar: a fresh server answers what the
+    // game would use anyway.
+    auto seasons = settings.seasonsFile.empty() ? SeasonsFile::fixed(lexorb::builtinSeasons().json.dump())
+                                                : SeasonsFile::load(settings.seasonsFile);
+    if (!seasons)
+        return fail(seasons.error().message);
+    parts.seasons = std::move(seasons).value();
     if (!settings.releaseFolder.empty()) {
         if (!std::filesystem::is_directory(settings.releaseFolder))
             return fail("the release folder " + settings.releaseFolder + " does not exist");

@@ -1,6 +1,7 @@
 // The server program's other endpoints and its conduct: the web version and its headers, the seasons
 // document, release files, CORS, health, hellos counted and kept over a SIGTERM, TLS, the access log,
 // and bad or slow input that must neither hang the server nor stop it serving others.
+#include "meta/seasons/SeasonsFile.h"
 #include "server/hello/HelloCounter.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "tests/server/ServerProcess.h"
@@ -137,6 +138,25 @@ TEST(ServerEndpoints, ServesTheWebVersionSeasonsAndReleasesWithTheirHeaders)
     auto wrongMethod = client.get("/api/sync");
     ASSERT_TRUE(wrongMethod);
     EXPECT_EQ(wrongMethod->status, 405u);
+}
+
+TEST(ServerEndpoints, ServesTheGamesOwnSeasonsWithoutASeasonsFile)
+{
+    TempFolder folder;
+    ServerProcess server({ "--data", folder.path() + "/data", "--access-log", "off" });
+    TestClient client(server.port());
+    auto seasons = client.get("/seasons.json");
+    ASSERT_TRUE(seasons);
+    EXPECT_EQ(seasons->status, 200u);
+    EXPECT_EQ(seasons->headers[http::field::content_type], "application/json");
+    EXPECT_EQ(Json::parse(seasons->body), Json::parse(builtinSeasons().json.dump()));
+    // What the page reads it as: the built-in calendar, season for season.
+    auto read = seasonsFileFromText(seasons->body);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->seasons, builtinSeasons().seasons);
+    auto again = client.send(http::verb::get, "/seasons.json", {}, { { "If-None-Match", std::string(seasons->headers[http::field::etag]) } });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304u);
 }
 
 TEST(ServerEndpoints, AnswersCrossOriginCallsOnlyForConfiguredOrigins)
