@@ -136,6 +136,13 @@ void GameServer::handle(Request&& request, Respond respond)
     send(errorResponse(http::status::not_found, "no such endpoint"));
 }
 
+bool GameServer::writes(Request const& request)
+{
+    std::string_view target = request.target();
+    std::string_view path = target.substr(0, target.find('?'));
+    return request.method() == http::verb::post && (path == "/api/sync" || path == "/api/hello");
+}
+
 void GameServer::sync(Request const& request, Respond respond)
 {
     auto parsed = parseSyncRequest(request.body(), m_parts.games);

@@ -47,6 +47,9 @@ public:
 
     static constexpr std::string_view pagePrefix = "/lexorb";
 
+    // The requests that write to the database (sync and hello), which a client's rate limit holds.
+    static bool writes(Request const& request);
+
 private:
     void sync(Request const& request, Respond respond);
     Response hello(Request const& request);

@@ -28,6 +28,9 @@ struct ServerConfig {
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
     std::chrono::milliseconds readTimeout { 10'000 };   // a request must arrive whole within this
+    int ratePerSecond { 20 };                     // sync and hello per client address; 0: no limit
+    int rateBurst { 60 };
+    std::set<std::string, std::less<>> rateExempt { "127.0.0.1", "::1" };
     bool help { false };
 
     std::string sqlitePath() const { return dataFolder + "/lexorb.sqlite3"; }

@@ -6,6 +6,7 @@
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
+#include "server/http/RateLimiter.h"
 #include "server/storage/PostgresAccountStore.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
@@ -165,7 +166,11 @@ int main(int argc, char** argv)
 
     asio::io_context io { settings.threads };
     GameServer game(std::move(parts));
-    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get() });
+    RateLimiter limiter({ static_cast<double>(settings.ratePerSecond), static_cast<double>(settings.rateBurst), settings.rateExempt });
+    auto admit = [&limiter](std::string const& address, Request const& request) {
+        return !GameServer::writes(request) || limiter.admit(address, RateLimiter::Clock::now());
+    };
+    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get(), admit });
     auto port = http.start();
     if (!port)
         return fail(port.error().message);

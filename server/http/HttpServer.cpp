@@ -209,6 +209,15 @@ private:
         m_keepAlive = request.keep_alive();
         m_method = std::string(request.method_string());
         m_target = std::string(request.target());
+        if (m_server->options.admit && !m_server->options.admit(m_remote, request)) {
+            Response response = errorResponse(http::status::too_many_requests, "too many requests; try again in a moment");
+            response.headers().set(http::field::retry_after, "1");
+            std::visit([&](auto& message) {
+                message.version(request.version());
+                message.prepare_payload();
+            }, response.message);
+            return write(std::move(response));
+        }
         // The answer may come from another thread; it is written on this connection's strand. The
         // work guard keeps the io_context running while a database thread holds the request.
         auto work = asio::make_work_guard(m_stream.get_executor());

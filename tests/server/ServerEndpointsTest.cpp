@@ -13,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -373,6 +374,33 @@ TEST(ServerEndpoints, RefusesUnreadableFramingAndForeignContentTypes)
     auto still = TestClient(server.port()).get("/healthz");
     ASSERT_TRUE(still);
     EXPECT_EQ(still->status, 200u);
+}
+
+TEST(ServerEndpoints, LimitsWritesPerAddressWhenLoopbackIsNotExempt)
+{
+    Fixture fixture;
+    ServerProcess server(fixture.arguments({ "--access-log", "off", "--rate-limit", "1", "--rate-burst", "3", "--rate-exempt", "" }));
+    TestClient client(server.port());
+    std::vector<unsigned> statuses;
+    for (int i = 0; i < 10; ++i) {
+        auto reply = client.post("/api/hello", R"({"g":"lexorb","p":"web","n":0})");
+        ASSERT_TRUE(reply);
+        statuses.push_back(reply->status);
+        if (reply->status == 429)
+            EXPECT_EQ(reply->headers[http::field::retry_after], "1");
+    }
+    EXPECT_EQ(std::vector<unsigned>(statuses.begin(), statuses.begin() + 3), std::vector<unsigned>(3, 204u));
+    // One token a second: the rest, sent within moments, are nearly all refused.
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 429u), 5);
+    auto synced = client.post("/api/sync", R"({"game":"lexorb","player":"tk_0123456789abcdefghjk","device":"devone000001","seq":1,"delta":3})");
+    ASSERT_TRUE(synced);
+    EXPECT_EQ(synced->status, 429u);
+    // Reads are never limited.
+    for (int i = 0; i < 5; ++i) {
+        auto health = client.get("/healthz");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200u);
+    }
 }
 
 TEST(ServerEndpoints, ServesHttpsWithTheGivenCertificate)

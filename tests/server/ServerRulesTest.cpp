@@ -1,7 +1,8 @@
 // The server's rules in-process: which part of a delta an exchange applies, how states merge, the
-// seasons document's validity, the settings, and what the access log lets through.
+// seasons document's validity, the settings, what the access log lets through, and the rate limit.
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
+#include "server/http/RateLimiter.h"
 #include "server/sync/Exchange.h"
 #include "server/web/SeasonsFile.h"
 
@@ -101,6 +102,40 @@ TEST(ServerRules, LogsOnlyAPrintablePath)
     EXPECT_EQ(AccessLog::loggedPath("/api/sync?player=tk_secret"), "/api/sync");
     EXPECT_EQ(AccessLog::loggedPath("/a\"b\\c\x01\xff"), "/a\\x22b\\x5cc\\x01\\xff");
     EXPECT_EQ(AccessLog::loggedPath(std::string(300, 'a')), std::string(200, 'a') + "...");
+}
+
+
+// One address's requests at given moments, each admitted or refused, with a burst of 3 and 2 a second.
+TEST(ServerRules, RateLimitsEachAddressByItsOwnBucket)
+{
+    using namespace std::chrono_literals;
+    auto const start = RateLimiter::Clock::time_point {} + 1000s;
+    struct Step {
+        char const* address;
+        std::chrono::milliseconds at;
+        bool admitted;
+    };
+    std::vector<Step> const steps {
+        { "203.0.113.5", 0ms, true }, { "203.0.113.5", 0ms, true }, { "203.0.113.5", 0ms, true },
+        { "203.0.113.5", 0ms, false },                     // the burst is spent
+        { "198.51.100.7", 0ms, true },                     // another address has its own bucket
+        { "203.0.113.5", 400ms, false },                   // 0.8 of a token back: not yet
+        { "203.0.113.5", 500ms, true },                    // one token back after half a second
+        { "203.0.113.5", 500ms, false },
+        { "::ffff:203.0.113.5", 500ms, false },            // the same client over a dual-stack socket
+        { "203.0.113.5", 60'000ms, true }, { "203.0.113.5", 60'000ms, true }, { "203.0.113.5", 60'000ms, true },
+        { "203.0.113.5", 60'000ms, false },                // a long pause refills to the burst, no more
+        { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true },
+        { "127.0.0.1", 60'000ms, true },                   // exempt
+        { "::ffff:127.0.0.1", 60'000ms, true },
+    };
+    RateLimiter limiter({ 2, 3, { "127.0.0.1" } });
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(limiter.admit(steps[i].address, start + steps[i].at), steps[i].admitted) << "step " << i << " " << steps[i].address;
+
+    RateLimiter off({ 0, 1, {} });
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(off.admit("203.0.113.5", start));
 }
 
 }
