@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <charconv>
 #include <string_view>
 
 namespace lexorb::server {
@@ -101,12 +102,13 @@ public:
     {
         return std::string(PQgetvalue(m_result, row, column), static_cast<std::size_t>(PQgetlength(m_result, row, column)));
     }
+    // None for anything but a whole number that fits 64 bits.
     std::optional<std::int64_t> integer(int row, int column) const
     {
         std::string value = text(row, column);
-        char* end = nullptr;
-        long long number = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0')
+        std::int64_t number = 0;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || error != std::errc {} || end != value.data() + value.size())
             return std::nullopt;
         return number;
     }
@@ -152,10 +154,10 @@ public:
             return locked.error();
         if (locked.value()->rows() == 0)
             return std::optional<std::int64_t> {};
-        auto gems = locked.value()->integer(0, 0);
+        auto gems = checkedBalance(locked.value()->integer(0, 0));
         if (!gems)
-            return Error { "a stored gem balance is not a number" };
-        return std::optional<std::int64_t> { *gems };
+            return gems.error();
+        return std::optional<std::int64_t> { gems.value() };
     }
 
     Result<GameState> gameState(std::string const& player, std::string const& game) override

@@ -113,6 +113,8 @@ public:
     }
 
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // Text, a real or an integer too large for 64 bits would read as some integer all the same.
+    bool isInteger(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER; }
     std::string text(int column) const
     {
         auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
@@ -172,14 +174,18 @@ public:
         Statement& select = m_statements.selectAccount;
         select.bind(1, player);
         auto found = select.step();
-        std::optional<std::int64_t> gems;
+        std::optional<Result<std::int64_t>> gems;
         if (found && found.value())
-            gems = select.integer(0);
+            gems = checkedBalance(select.isInteger(0) ? std::optional(select.integer(0)) : std::nullopt);
         select.reset();
         if (!found)
             return found.error();
-        if (gems || create == CreateMissing::No)
-            return gems;
+        if (gems && !*gems)
+            return gems->error();
+        if (gems)
+            return std::optional<std::int64_t> { gems->value() };
+        if (create == CreateMissing::No)
+            return std::optional<std::int64_t> {};
         if (auto inserted = m_statements.insertAccount.bind(1, player).run(); !inserted)
             return inserted.error();
         return std::optional<std::int64_t> { 0 };
