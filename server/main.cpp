@@ -65,6 +65,13 @@ lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig cons
     boost::system::error_code error;
     context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3
         | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use, error);
+    // TLS 1.2 with forward secrecy and AEAD alone: ECDHE with AES-GCM or ChaCha20-Poly1305. Static RSA
+    // key exchange and CBC suites are refused; TLS 1.3's suites are all of that kind already.
+    if (!error && SSL_CTX_set_cipher_list(context->native_handle(),
+                      "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+                      "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305")
+            != 1)
+        return lexorb::Error { "the TLS library offers none of the TLS 1.2 suites the server uses" };
     if (!error)
         context->use_certificate_chain_file(config.tlsCertificate, error);
     if (error)

@@ -418,6 +418,21 @@ TEST(ServerEndpoints, ServesHttpsWithTheGivenCertificate)
         ASSERT_TRUE(health);
         EXPECT_EQ(health->status, 200u);
     }
+    // TLS 1.2 only with forward-secret AEAD suites; TLS 1.3 as it comes.
+    struct Suite {
+        char const* options;
+        bool accepted;
+    };
+    for (Suite const& suite : { Suite { "-tls1_2 -cipher ECDHE-RSA-AES128-GCM-SHA256", true },
+             Suite { "-tls1_2 -cipher ECDHE-RSA-CHACHA20-POLY1305", true }, Suite { "-tls1_3", true },
+             Suite { "-tls1_2 -cipher AES128-GCM-SHA256", false },        // static RSA key exchange
+             Suite { "-tls1_2 -cipher AES256-SHA256", false },
+             Suite { "-tls1_2 -cipher ECDHE-RSA-AES128-SHA", false },     // CBC
+             Suite { "-tls1_2 -cipher ECDHE-RSA-AES256-SHA384", false } }) {
+        std::string handshake = "openssl s_client -connect 127.0.0.1:" + std::to_string(server.port()) + " " + suite.options
+            + " < /dev/null > /dev/null 2>&1";
+        EXPECT_EQ(std::system(handshake.c_str()) == 0, suite.accepted) << suite.options;
+    }
     // Plain HTTP on the TLS port gets no answer, and the server goes on.
     auto plain = sendRaw(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 3.0);
     EXPECT_TRUE(plain.closed);
