@@ -4,7 +4,12 @@
 #include "server/sync/Exchange.h"
 #include "server/sync/SyncRequest.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace lexorb::server {
@@ -74,6 +79,42 @@ void finish(Response& response, unsigned version, bool head)
     }
 }
 
+// One answer of two that may race: the database's, and the time-out's 503.
+struct OneAnswer {
+    OneAnswer(boost::asio::io_context& io, RequestHandler::Respond respond)
+        : timer(boost::asio::make_strand(io))
+        , respond(std::move(respond))
+    {
+    }
+    void give(Response response)
+    {
+        if (!given.exchange(true))
+            respond(std::move(response));
+    }
+
+    boost::asio::steady_timer timer;
+    RequestHandler::Respond respond;
+    std::atomic<bool> given { false };
+};
+
+}
+
+GameServer::Respond GameServer::withDeadline(Respond respond, std::string_view why)
+{
+    if (!m_parts.io)
+        return respond;
+    auto answer = std::make_shared<OneAnswer>(*m_parts.io, std::move(respond));
+    answer->timer.expires_after(m_parts.databaseTimeout);
+    answer->timer.async_wait([answer, why = std::string(why)](boost::system::error_code error) {
+        if (!error)
+            answer->give(errorResponse(http::status::service_unavailable, why));
+    });
+    // A sync answered 503 this way may still be committed later: the device repeats its number, and
+    // the repeat applies nothing twice.
+    return [answer](Response response) {
+        answer->give(std::move(response));
+        boost::asio::post(answer->timer.get_executor(), [answer] { answer->timer.cancel(); });
+    };
 }
 
 GameServer::GameServer(Parts parts)
@@ -104,7 +145,7 @@ void GameServer::handle(Request&& request, Respond respond)
             return send(methodNotAllowed("POST, OPTIONS"));
         if (!sentAsJson(request))
             return send(notJson());
-        return sync(request, send);
+        return sync(request, withDeadline(send, "the accounts do not answer in time; try again"));
     }
     if (path == "/api/hello") {
         if (request.method() != http::verb::post)
@@ -116,7 +157,7 @@ void GameServer::handle(Request&& request, Respond respond)
     if (path == "/healthz") {
         if (!isRead(request.method()))
             return send(methodNotAllowed("GET, HEAD"));
-        return health(send);
+        return health(withDeadline(send, "the database does not answer in time"));
     }
     if (path == "/seasons.json") {
         if (!isRead(request.method()))

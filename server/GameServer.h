@@ -19,6 +19,9 @@
 #include "server/web/ReleaseFolder.h"
 #include "server/web/SeasonsFile.h"
 
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +41,10 @@ public:
         std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404
         std::set<std::string, std::less<>> corsOrigins;
         std::string contentSecurityPolicy;            // of the web version's pages
+        // Sync and health answer 503 when the database has not answered within the time-out, timed
+        // on `io`. None: they wait for it however long it takes.
+        boost::asio::io_context* io { nullptr };
+        std::chrono::milliseconds databaseTimeout { 3000 };
     };
 
     explicit GameServer(Parts parts);
@@ -57,6 +64,7 @@ private:
     Response release(Request const& request, std::string_view rest);
     Response page(Request const& request, std::string_view rest);
     void health(Respond respond);
+    Respond withDeadline(Respond respond, std::string_view why);
 
     Parts m_parts;
     Cors m_cors;

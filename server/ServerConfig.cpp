@@ -88,6 +88,8 @@ std::vector<Setting> const& settings()
         { "--access-log", "LEXORB_SERVER_ACCESS_LOG", [](ServerConfig& c, std::string const& v) -> Result<Ok> { c.accessLog = v; return Ok {}; } },
         { "--read-timeout-ms", "LEXORB_SERVER_READ_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
              return setNumber("the read time-out", v, 50, 600'000, [&](long n) { c.readTimeout = std::chrono::milliseconds(n); }); } },
+        { "--db-timeout-ms", "LEXORB_SERVER_DB_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
+             return setNumber("the database time-out", v, 100, 600'000, [&](long n) { c.databaseTimeout = std::chrono::milliseconds(n); }); } },
         { "--rate-limit", "LEXORB_SERVER_RATE_LIMIT", [](ServerConfig& c, std::string const& v) {
              return setNumber("the rate limit", v, 0, 1'000'000, [&](long n) { c.ratePerSecond = static_cast<int>(n); }); } },
         { "--rate-burst", "LEXORB_SERVER_RATE_BURST", [](ServerConfig& c, std::string const& v) {
@@ -164,6 +166,8 @@ usage: lexorb-server [options]      every option also reads from its environment
   --store-workers N       LEXORB_SERVER_STORE_WORKERS  database connections (1 SQLite, 4 PostgreSQL)
   --access-log WHERE      LEXORB_SERVER_ACCESS_LOG     "-" standard output, "off", or a file (-)
   --read-timeout-ms N     LEXORB_SERVER_READ_TIMEOUT_MS  a request must arrive within this (10000)
+  --db-timeout-ms N       LEXORB_SERVER_DB_TIMEOUT_MS  sync and health answer 503 when the database
+                                                       takes longer than this (3000)
   --rate-limit N          LEXORB_SERVER_RATE_LIMIT     syncs and hellos a second per client address,
                                                        after a burst; 0: no limit (20)
   --rate-burst N          LEXORB_SERVER_RATE_BURST     the burst (60)

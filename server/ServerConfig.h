@@ -28,6 +28,7 @@ struct ServerConfig {
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
     std::chrono::milliseconds readTimeout { 10'000 };   // a request must arrive whole within this
+    std::chrono::milliseconds databaseTimeout { 3000 };   // sync and health answer 503 past this
     int ratePerSecond { 20 };                     // sync and hello per client address; 0: no limit
     int rateBurst { 60 };
     std::set<std::string, std::less<>> rateExempt { "127.0.0.1", "::1" };

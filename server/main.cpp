@@ -45,14 +45,14 @@ int fail(std::string const& why)
 StoreWorkers::Opener storeOpener(ServerConfig const& config)
 {
     if (!config.postgres.empty())
-        return [conninfo = config.postgres]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
-            auto store = PostgresAccountStore::open(conninfo);
+        return [conninfo = config.postgres, timeout = config.databaseTimeout]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+            auto store = PostgresAccountStore::open(conninfo, timeout);
             if (!store)
                 return store.error();
             return std::unique_ptr<AccountStore>(std::move(store).value());
         };
-    return [path = config.sqlitePath()]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(path, SqliteAccountStore::Checkpoints::Elsewhere);
+    return [path = config.sqlitePath(), timeout = config.databaseTimeout]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(path, SqliteAccountStore::Checkpoints::Elsewhere, timeout);
         if (!store)
             return store.error();
         return std::unique_ptr<AccountStore>(std::move(store).value());
@@ -144,6 +144,7 @@ int main(int argc, char** argv)
     parts.store = store.value().get();
     parts.hellos = &hellos;
     parts.corsOrigins = settings.corsOrigins;
+    parts.databaseTimeout = settings.databaseTimeout;
     parts.contentSecurityPolicy = lexorb::contentSecurityPolicy({ LEXORB_MAKER_SITE, LEXORB_GAME_SERVER, "" });
     if (!settings.pageFolder.empty()) {
         auto page = PageFiles::load(settings.pageFolder);
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     }
 
     asio::io_context io { settings.threads };
+    parts.io = &io;
     GameServer game(std::move(parts));
     RateLimiter limiter({ static_cast<double>(settings.ratePerSecond), static_cast<double>(settings.rateBurst), settings.rateExempt });
     auto admit = [&limiter](std::string const& address, Request const& request) {

@@ -249,7 +249,7 @@ private:
 
 }
 
-Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints)
+Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints, std::chrono::milliseconds timeout)
 {
     if (path != ":memory:")
         if (auto writable = checkWritable(path); !writable)
@@ -272,7 +272,7 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
     // SQLite opens a file it may not write read-only, quietly; every write would then fail.
     if (sqlite3_db_readonly(database, "main") == 1)
         return Error { "the database file " + path + " is read-only" };
-    sqlite3_busy_timeout(database, 5000);
+    sqlite3_busy_timeout(database, static_cast<int>(timeout.count()));
     char* message = nullptr;
     // The log file is reused from its start after each full checkpoint; after a burst that grew it,
     // it is cut back to 16 MB.

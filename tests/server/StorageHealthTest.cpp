@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace lexorb::server::testing {
@@ -147,6 +149,68 @@ TEST(StorageHealth, APostgresThatTurnsReadOnlyFailsHealthAndIsLoggedOnce)
     ASSERT_TRUE(runSql(cluster->conninfo(), "ALTER SYSTEM RESET default_transaction_read_only"));
     ASSERT_TRUE(runSql(cluster->conninfo(), "SELECT pg_reload_conf()"));
     EXPECT_EQ(healthBecomes(server.port(), 200u), 200u);
+}
+
+
+// Whether the answer came, and how long it took.
+struct Timed {
+    unsigned status { 0 };
+    double seconds { 0 };
+};
+
+Timed timed(std::function<std::optional<Reply>()> const& request)
+{
+    auto start = std::chrono::steady_clock::now();
+    auto reply = request();
+    return { reply ? reply->status : 0u, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() };
+}
+
+TEST(StorageHealth, AFrozenPostgresIsAnswered503WithinTheTimeOut)
+{
+    std::string whyNot;
+    auto cluster = PostgresCluster::start(whyNot);
+    if (!cluster)
+        GTEST_SKIP() << whyNot;
+    ServerProcess server({ "--postgres", cluster->conninfo(), "--store-workers", "2", "--db-timeout-ms", "500", "--access-log", "off" });
+    auto synced = TestClient(server.port()).post("/api/sync", syncBody);
+    ASSERT_TRUE(synced);
+    ASSERT_EQ(synced->status, 200u);
+
+    PGconn* holder = PQconnectdb(cluster->conninfo().c_str());
+    struct Freeze {
+        char const* what;
+        std::function<void()> freeze, thaw;
+    };
+    auto signalAll = [&](int signal) {
+        for (int pid : cluster->processes())
+            ::kill(pid, signal);
+    };
+    std::vector<Freeze> const freezes {
+        { "a lock held by another session",
+            [&] { PQclear(PQexec(holder, "BEGIN; LOCK TABLE accounts, health_checks IN ACCESS EXCLUSIVE MODE")); },
+            [&] { PQclear(PQexec(holder, "COMMIT")); } },
+        { "every process of the cluster stopped", [&] { signalAll(SIGSTOP); }, [&] { signalAll(SIGCONT); } },
+    };
+    for (Freeze const& f : freezes) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(healthBecomes(server.port(), 200u), 200u);
+        f.freeze();
+        for (int i = 0; i < 2; ++i) {
+            Timed health = timed([&] { return TestClient(server.port()).get("/healthz"); });
+            EXPECT_EQ(health.status, 503u);
+            EXPECT_LT(health.seconds, 3.0);
+            Timed sync = timed([&] { return TestClient(server.port()).post("/api/sync", syncBody); });
+            EXPECT_EQ(sync.status, 503u);
+            EXPECT_LT(sync.seconds, 3.0);
+        }
+        f.thaw();
+        // The workers come back: a connection given up on is made again.
+        EXPECT_EQ(healthBecomes(server.port(), 200u), 200u);
+        auto after = TestClient(server.port()).post("/api/sync", syncBody);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->status, 200u);
+    }
+    PQfinish(holder);
 }
 
 }
