@@ -19,8 +19,11 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -59,8 +62,21 @@ StoreWorkers::Opener storeOpener(ServerConfig const& config)
     };
 }
 
+// OpenSSL's errors for a file it cannot open say only that it failed; the system says why.
+lexorb::Result<lexorb::Ok> readable(std::string const& what, std::string const& path)
+{
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return lexorb::Ok {};
+    }
+    return lexorb::Error { "cannot read the " + what + " " + path + ": " + std::strerror(errno) };
+}
+
 lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig const& config)
 {
+    for (auto const& [what, path] : { std::pair { "certificate", config.tlsCertificate }, std::pair { "private key", config.tlsKey } })
+        if (auto read = readable(what, path); !read)
+            return read.error();
     auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
     boost::system::error_code error;
     context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3

@@ -4,6 +4,8 @@
 #include "server/sync/JsonFields.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -95,7 +97,7 @@ Result<std::shared_ptr<SeasonsDocument const>> SeasonsFile::read() const
 {
     std::ifstream in(m_path, std::ios::binary);
     if (!in)
-        return Error { "cannot read the seasons file " + m_path.string() };
+        return Error { "cannot read the seasons file " + m_path.string() + ": " + std::strerror(errno) };
     std::ostringstream bytes;
     bytes << in.rdbuf();
     auto document = documentOf(bytes.str(), "the seasons file " + m_path.string());

@@ -445,12 +445,27 @@ TEST(ServerEndpoints, RefusesToStartOnBadSettings)
     Fixture fixture;
     writeFile(fixture.folder.path() + "/bad-seasons.json",
         R"({"v":1,"updated":"2026-12-01","seasons":[{"id":"winter","name":"Winter","palette":{"base":"#fff"}}]})");
-    for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>> {
-             fixture.arguments({ "--seasons", fixture.folder.path() + "/bad-seasons.json" }),
-             fixture.arguments({ "--page", fixture.folder.path() + "/nothing" }),
-             fixture.arguments({ "--games", "Not A Game" }),
-             fixture.arguments({ "--tls-cert", fixture.seasons }) }) {
-        EXPECT_THROW(ServerProcess { arguments }, std::runtime_error);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;   // the cause, as the operator reads it
+    };
+    std::vector<Case> const cases {
+        { fixture.arguments({ "--seasons", fixture.folder.path() + "/bad-seasons.json" }), "palette.base must be #" },
+        { fixture.arguments({ "--seasons", fixture.folder.path() + "/none.json" }), "none.json: No such file or directory" },
+        { fixture.arguments({ "--page", fixture.folder.path() + "/nothing" }), "does not exist" },
+        { fixture.arguments({ "--games", "Not A Game" }), "game ids are" },
+        { fixture.arguments({ "--tls-cert", fixture.seasons }), "both --tls-cert and --tls-key" },
+        { fixture.arguments({ "--tls-cert", fixture.seasons, "--tls-key", fixture.folder.path() + "/none.pem" }),
+            "cannot read the private key " + fixture.folder.path() + "/none.pem: No such file or directory" },
+        { fixture.arguments({ "--data", fixture.seasons }), "Not a directory" },
+    };
+    for (Case const& c : cases) {
+        try {
+            ServerProcess server(c.arguments);
+            ADD_FAILURE() << "started anyway; expected: " << c.said;
+        } catch (std::runtime_error const& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+        }
     }
 }
 
