@@ -1,8 +1,8 @@
 // GameServer: what the server answers to each request — the endpoints, their checks and their
 // responses — apart from how bytes travel (server/http/HttpServer).
 //
-//   POST /api/sync                     the cloud sync exchange
-//   POST /api/hello                    the daily hello, counted
+//   POST /api/sync                     the cloud sync exchange (JSON only, else 415)
+//   POST /api/hello                    the daily hello, counted (JSON only, else 415)
 //   GET  /seasons.json                 the seasons document
 //   GET  /updates/<game>/<file>        update manifests and release files
 //   GET  /lexorb/…                     the web version, with its content security policy

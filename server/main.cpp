@@ -107,7 +107,7 @@ void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
         return;
     bool posted = store.post([&store, &hellos, counts](AccountStore& connection) {
         if (auto stored = connection.addHelloCounts(counts); !stored) {
-            store.reportFailure(stored.error());
+            store.reportFailure({ "storing the hello counts (kept for later): " + stored.error().message });
             hellos.restore(counts);
         }
     });

@@ -429,7 +429,7 @@ Result<Ok> SqliteAccountStore::ping()
         if (statvfs(folder.c_str(), &disk) == 0) {
             unsigned long long freeBytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
             if (freeBytes < minimumFreeBytes)
-                return Error { "checking the disk: the disk of " + folder + " is full (" + std::to_string(freeBytes / 1024) + " KB free)" };
+                return Error { "checking the disk: the disk of " + folder + " is full (under 1 MB free)" };
         }
     }
     // A real write, committed: reading alone says nothing of a file that can no longer be written.

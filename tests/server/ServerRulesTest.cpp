@@ -1,8 +1,10 @@
 // The server's rules in-process: which part of a delta an exchange applies, how states merge, the
-// seasons document's validity, the settings, what the access log lets through, and the rate limit.
+// seasons document's validity, the settings, what the access log lets through, the rate limit, and
+// which storage failures are told.
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/RateLimiter.h"
+#include "server/storage/StorageFailures.h"
 #include "server/sync/Exchange.h"
 #include "server/web/SeasonsFile.h"
 
@@ -136,6 +138,35 @@ TEST(ServerRules, RateLimitsEachAddressByItsOwnBucket)
     RateLimiter off({ 0, 1, {} });
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(off.admit("203.0.113.5", start));
+}
+
+
+// Failures that differ only in what was being done when they came are one kind, told once.
+TEST(ServerRules, TellsEachKindOfStorageFailureOnce)
+{
+    std::vector<std::string> told;
+    StorageFailures failures([&](std::string const& line) { told.push_back(line); });
+    for (char const* message : {
+             "running a statement: database or disk is full",
+             "storing the hello counts (kept for later): running a statement: database or disk is full",
+             "checking the disk: the disk of /srv/lexorb is full (under 1 MB free)",
+             "lock_account: ERROR:  cannot execute INSERT in a read-only transaction",
+             "probe: ERROR:  cannot execute INSERT in a read-only transaction",
+             "lock_account: PostgreSQL did not answer within 500 ms",
+             "BEGIN: PostgreSQL did not answer within 500 ms",
+             "running a statement: database or disk is full",
+             "a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1)",
+             "a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1)",
+         })
+        failures.report({ message });
+    std::vector<std::string> const expected {
+        "lexorb-server: storage failure: running a statement: database or disk is full (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: checking the disk: the disk of /srv/lexorb is full (under 1 MB free) (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: lock_account: ERROR:  cannot execute INSERT in a read-only transaction (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: lock_account: PostgreSQL did not answer within 500 ms (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1) (told once; later failures of this kind are not)",
+    };
+    EXPECT_EQ(told, expected);
 }
 
 }
