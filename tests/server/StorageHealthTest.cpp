@@ -30,6 +30,12 @@ public:
     bool mounted() const { return m_mounted; }
     std::string const& path() const { return m_folder.path(); }
     bool makeReadOnly() { return std::system(("mount -o remount,ro " + m_folder.path()).c_str()) == 0; }
+    // One file of it read-only, by a read-only mount of the file over itself (root may write any file
+    // whatever its mode). Unmounting the disk takes this mount with it.
+    bool makeReadOnly(std::string const& file)
+    {
+        return std::system(("mount --bind " + file + " " + file + " && mount -o remount,bind,ro " + file).c_str()) == 0;
+    }
     // Writes a file until the disk refuses more.
     void fill()
     {
@@ -94,24 +100,37 @@ TEST(StorageHealth, AFullDiskFailsHealthAndIsLoggedOnce)
     EXPECT_EQ(healthStatus(server.port()), 200u);
 }
 
-TEST(StorageHealth, AReadOnlyDataFolderStopsTheStartAndSaysSo)
+TEST(StorageHealth, AReadOnlyDataFolderOrDatabaseFileStopsTheStartAndSaysSo)
 {
-    SmallDisk disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << "mounting a tmpfs needs root";
-    std::vector<std::string> arguments { "--data", disk.path() + "/data", "--access-log", "off" };
-    {
-        ServerProcess first(arguments);   // makes the database
-        EXPECT_EQ(healthStatus(first.port()), 200u);   // once it answers, it also stops on SIGTERM
-        ASSERT_EQ(first.stop(), 0);
-    }
-    ASSERT_TRUE(disk.makeReadOnly());
-    try {
-        ServerProcess second(arguments);
-        ADD_FAILURE() << "the server started on a read-only data folder";
-    } catch (std::runtime_error const& error) {
-        EXPECT_NE(std::string(error.what()).find("the data folder " + disk.path() + "/data is on a read-only file system"), std::string::npos)
-            << error.what();
+    struct Case {
+        char const* what;
+        std::function<bool(SmallDisk&, std::string const& data)> makeReadOnly;
+        std::string said;   // after the data folder's path
+    };
+    std::vector<Case> const cases {
+        { "the data folder", [](SmallDisk& disk, std::string const&) { return disk.makeReadOnly(); }, " is on a read-only file system" },
+        { "the database file", [](SmallDisk& disk, std::string const& data) { return disk.makeReadOnly(data + "/lexorb.sqlite3"); },
+            "/lexorb.sqlite3 is on a read-only file system" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        std::string data = disk.path() + "/data";
+        std::vector<std::string> arguments { "--data", data, "--access-log", "off" };
+        {
+            ServerProcess first(arguments);   // makes the database
+            EXPECT_EQ(healthStatus(first.port()), 200u);   // once it answers, it also stops on SIGTERM
+            ASSERT_EQ(first.stop(), 0);
+        }
+        ASSERT_TRUE(c.makeReadOnly(disk, data));
+        try {
+            ServerProcess second(arguments);
+            ADD_FAILURE() << "the server started, its health " << healthStatus(second.port());
+        } catch (std::runtime_error const& error) {
+            EXPECT_NE(std::string(error.what()).find(std::string(c.what) + " " + data + c.said), std::string::npos) << error.what();
+        }
     }
 }
 
