@@ -204,6 +204,11 @@ TEST(StorageHealth, AFrozenPostgresIsAnswered503WithinTheTimeOut)
         for (int pid : cluster->processes())
             ::kill(pid, signal);
     };
+    // Whatever fails below, the cluster is not left stopped (it could not be shut down then).
+    struct ThawAtEnd {
+        std::function<void(int)> signalAll;
+        ~ThawAtEnd() { signalAll(SIGCONT); }
+    } thawAtEnd { signalAll };
     std::vector<Freeze> const freezes {
         { "a lock held by another session",
             [&] { PQclear(PQexec(holder, "BEGIN; LOCK TABLE accounts, health_checks IN ACCESS EXCLUSIVE MODE")); },
