@@ -1,17 +1,38 @@
 // The per-address token buckets; see RateLimiter.h.
 #include "server/http/RateLimiter.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <algorithm>
-#include <string_view>
 
 namespace lexorb::server {
 
+namespace {
+
+// The bucket an address draws from. An IPv4 client of a dual-stack socket is the same client as over
+// IPv4; an IPv6 client is its /64, as one host is routinely given a whole /64 to pick from.
+std::string bucketOf(std::string const& address)
+{
+    boost::system::error_code error;
+    auto parsed = boost::asio::ip::make_address(address, error);
+    if (error || !parsed.is_v6())
+        return address;
+    auto v6 = parsed.to_v6();
+    if (v6.is_v4_mapped())
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    auto bytes = v6.to_bytes();
+    std::fill(bytes.begin() + 8, bytes.end(), 0);
+    return boost::asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+}
+
 bool RateLimiter::admit(std::string const& given, Clock::time_point now)
 {
-    // An IPv4 client of a dual-stack socket is the same client as over IPv4.
-    constexpr std::string_view mapped = "::ffff:";
-    std::string address = given.starts_with(mapped) && given.find('.') != std::string::npos ? given.substr(mapped.size()) : given;
-    if (m_limits.perSecond <= 0 || m_limits.exempt.contains(address))
+    if (m_limits.perSecond <= 0 || m_limits.exempt.contains(given))
+        return true;
+    std::string address = bucketOf(given);
+    if (m_limits.exempt.contains(address))
         return true;
     std::lock_guard lock(m_mutex);
     if (m_buckets.size() >= maxTracked && !m_buckets.contains(address))

@@ -1,6 +1,7 @@
-// RateLimiter: a token bucket per client address, for the requests that cost the server a write (sync
-// and hello). Each address may send `burst` at once and `perSecond` after that; a request over it is
-// answered 429 at once. Addresses in `exempt` (by default the machine's own) are never limited.
+// RateLimiter: a token bucket per client address (per /64 for IPv6), for the requests that cost the
+// server a write (sync and hello). Each address may send `burst` at once and `perSecond` after that;
+// a request over it is answered 429 at once. Addresses in `exempt` (by default the machine's own) are
+// never limited.
 //
 // Behind a reverse proxy every request comes from the proxy's address: exempt it and limit there.
 #pragma once

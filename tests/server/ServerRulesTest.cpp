@@ -130,6 +130,9 @@ TEST(ServerRules, RateLimitsEachAddressByItsOwnBucket)
         { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true },
         { "127.0.0.1", 60'000ms, true },                   // exempt
         { "::ffff:127.0.0.1", 60'000ms, true },
+        { "2001:db8:1:2::1", 0ms, true }, { "2001:db8:1:2::2", 0ms, true }, { "2001:db8:1:2:ffff::9", 0ms, true },
+        { "2001:db8:1:2::3", 0ms, false },                 // one /64 is one client, however many addresses it uses
+        { "2001:db8:1:3::1", 0ms, true },                  // the next /64 is another
     };
     RateLimiter limiter({ 2, 3, { "127.0.0.1" } });
     for (std::size_t i = 0; i < steps.size(); ++i)
