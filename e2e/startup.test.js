@@ -31,7 +31,7 @@ async function helloContext(browser, at) {
   const hellos = [];
   context.on('request', (request) => {
     if (request.method() === 'POST' && new URL(request.url()).pathname === '/api/hello')
-      hellos.push({ body: request.postData(), answered: request.response() });
+      hellos.push({ body: request.postData(), type: request.headers()['content-type'], answered: request.response() });
   });
   return { context, hellos };
 }
@@ -74,6 +74,7 @@ describe('the daily hello', () => {
     assert.equal(await page.evaluate(() => navigator.webdriver), false);
     assert.equal(hellos.length, 1);
     assert.deepEqual(JSON.parse(hellos[0].body), { g: 'lexorb', p: 'web', n: 1 });
+    assert.equal(hellos[0].type, 'application/json', 'the server takes JSON alone');
     assert.ok((await hellos[0].answered)?.ok(), 'the server took the hello');
     assert.equal(await page.evaluate(() => localStorage.getItem('tarnel.hello.lexorb')), '2026-03-10');
 

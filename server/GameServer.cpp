@@ -4,11 +4,39 @@
 #include "server/sync/Exchange.h"
 #include "server/sync/SyncRequest.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
 namespace lexorb::server {
 
 namespace {
 
 bool isRead(http::verb method) { return method == http::verb::get || method == http::verb::head; }
+
+// Writes take JSON alone. A form or a text/plain body is what another site's page may POST here
+// without asking first (no CORS preflight); refusing them keeps such a page from writing.
+bool sentAsJson(Request const& request)
+{
+    std::string_view type = request[http::field::content_type];
+    type = type.substr(0, type.find(';'));
+    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+        type.remove_suffix(1);
+    constexpr std::string_view json = "application/json";
+    return type.size() == json.size()
+        && std::equal(type.begin(), type.end(), json.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+Response notJson()
+{
+    Response response = errorResponse(http::status::unsupported_media_type, "the body must be sent as application/json");
+    response.headers().set(http::field::accept, "application/json");
+    return response;
+}
 
 Response methodNotAllowed(std::string_view allowed)
 {
@@ -51,6 +79,42 @@ void finish(Response& response, unsigned version, bool head)
     }
 }
 
+// One answer of two that may race: the database's, and the time-out's 503.
+struct OneAnswer {
+    OneAnswer(boost::asio::io_context& io, RequestHandler::Respond respond)
+        : timer(boost::asio::make_strand(io))
+        , respond(std::move(respond))
+    {
+    }
+    void give(Response response)
+    {
+        if (!given.exchange(true))
+            respond(std::move(response));
+    }
+
+    boost::asio::steady_timer timer;
+    RequestHandler::Respond respond;
+    std::atomic<bool> given { false };
+};
+
+}
+
+GameServer::Respond GameServer::withDeadline(Respond respond, std::string_view why)
+{
+    if (!m_parts.io)
+        return respond;
+    auto answer = std::make_shared<OneAnswer>(*m_parts.io, std::move(respond));
+    answer->timer.expires_after(m_parts.databaseTimeout);
+    answer->timer.async_wait([answer, why = std::string(why)](boost::system::error_code error) {
+        if (!error)
+            answer->give(errorResponse(http::status::service_unavailable, why));
+    });
+    // A sync answered 503 this way may still be committed later: the device repeats its number, and
+    // the repeat applies nothing twice.
+    return [answer](Response response) {
+        answer->give(std::move(response));
+        boost::asio::post(answer->timer.get_executor(), [answer] { answer->timer.cancel(); });
+    };
 }
 
 GameServer::GameServer(Parts parts)
@@ -79,17 +143,21 @@ void GameServer::handle(Request&& request, Respond respond)
     if (path == "/api/sync") {
         if (request.method() != http::verb::post)
             return send(methodNotAllowed("POST, OPTIONS"));
-        return sync(request, send);
+        if (!sentAsJson(request))
+            return send(notJson());
+        return sync(request, withDeadline(send, "the accounts do not answer in time; try again"));
     }
     if (path == "/api/hello") {
         if (request.method() != http::verb::post)
             return send(methodNotAllowed("POST, OPTIONS"));
+        if (!sentAsJson(request))
+            return send(notJson());
         return send(hello(request));
     }
     if (path == "/healthz") {
         if (!isRead(request.method()))
             return send(methodNotAllowed("GET, HEAD"));
-        return health(send);
+        return health(withDeadline(send, "the database does not answer in time"));
     }
     if (path == "/seasons.json") {
         if (!isRead(request.method()))
@@ -107,6 +175,13 @@ void GameServer::handle(Request&& request, Respond respond)
         return send(page(request, target.substr(pagePrefix.size())));
     }
     send(errorResponse(http::status::not_found, "no such endpoint"));
+}
+
+bool GameServer::writes(Request const& request)
+{
+    std::string_view target = request.target();
+    std::string_view path = target.substr(0, target.find('?'));
+    return request.method() == http::verb::post && (path == "/api/sync" || path == "/api/hello");
 }
 
 void GameServer::sync(Request const& request, Respond respond)
@@ -146,11 +221,13 @@ Response GameServer::hello(Request const& request)
 
 void GameServer::health(Respond respond)
 {
-    bool posted = m_parts.store->post([respond](AccountStore& store) {
-        if (store.ping())
-            respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
-        else
-            respond(errorResponse(http::status::service_unavailable, "the database does not answer"));
+    StoreWorkers* workers = m_parts.store;
+    bool posted = workers->post([respond, workers](AccountStore& store) {
+        auto written = store.ping();
+        if (written)
+            return respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
+        workers->reportFailure(written.error());
+        respond(errorResponse(http::status::service_unavailable, "the database cannot take writes"));
     });
     if (!posted)
         respond(errorResponse(http::status::service_unavailable, "the server is busy"));

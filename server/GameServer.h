@@ -1,12 +1,12 @@
 // GameServer: what the server answers to each request — the endpoints, their checks and their
 // responses — apart from how bytes travel (server/http/HttpServer).
 //
-//   POST /api/sync                     the cloud sync exchange
-//   POST /api/hello                    the daily hello, counted
+//   POST /api/sync                     the cloud sync exchange (JSON only, else 415)
+//   POST /api/hello                    the daily hello, counted (JSON only, else 415)
 //   GET  /seasons.json                 the seasons document
 //   GET  /updates/<game>/<file>        update manifests and release files
 //   GET  /lexorb/…                     the web version, with its content security policy
-//   GET  /healthz                      200 while the database answers, else 503
+//   GET  /healthz                      200 while the database takes writes, else 503
 //   OPTIONS *                          CORS preflight
 #pragma once
 
@@ -19,6 +19,9 @@
 #include "server/web/ReleaseFolder.h"
 #include "server/web/SeasonsFile.h"
 
+#include <boost/asio/io_context.hpp>
+
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +41,10 @@ public:
         std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404
         std::set<std::string, std::less<>> corsOrigins;
         std::string contentSecurityPolicy;            // of the web version's pages
+        // Sync and health answer 503 when the database has not answered within the time-out, timed
+        // on `io`. None: they wait for it however long it takes.
+        boost::asio::io_context* io { nullptr };
+        std::chrono::milliseconds databaseTimeout { 3000 };
     };
 
     explicit GameServer(Parts parts);
@@ -47,6 +54,9 @@ public:
 
     static constexpr std::string_view pagePrefix = "/lexorb";
 
+    // The requests that write to the database (sync and hello), which a client's rate limit holds.
+    static bool writes(Request const& request);
+
 private:
     void sync(Request const& request, Respond respond);
     Response hello(Request const& request);
@@ -54,6 +64,7 @@ private:
     Response release(Request const& request, std::string_view rest);
     Response page(Request const& request, std::string_view rest);
     void health(Respond respond);
+    Respond withDeadline(Respond respond, std::string_view why);
 
     Parts m_parts;
     Cors m_cors;

@@ -88,6 +88,15 @@ std::vector<Setting> const& settings()
         { "--access-log", "LEXORB_SERVER_ACCESS_LOG", [](ServerConfig& c, std::string const& v) -> Result<Ok> { c.accessLog = v; return Ok {}; } },
         { "--read-timeout-ms", "LEXORB_SERVER_READ_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
              return setNumber("the read time-out", v, 50, 600'000, [&](long n) { c.readTimeout = std::chrono::milliseconds(n); }); } },
+        { "--db-timeout-ms", "LEXORB_SERVER_DB_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
+             return setNumber("the database time-out", v, 100, 600'000, [&](long n) { c.databaseTimeout = std::chrono::milliseconds(n); }); } },
+        { "--rate-limit", "LEXORB_SERVER_RATE_LIMIT", [](ServerConfig& c, std::string const& v) {
+             return setNumber("the rate limit", v, 0, 1'000'000, [&](long n) { c.ratePerSecond = static_cast<int>(n); }); } },
+        { "--rate-burst", "LEXORB_SERVER_RATE_BURST", [](ServerConfig& c, std::string const& v) {
+             return setNumber("the rate burst", v, 1, 1'000'000, [&](long n) { c.rateBurst = static_cast<int>(n); }); } },
+        { "--rate-exempt", "LEXORB_SERVER_RATE_EXEMPT", [](ServerConfig& c, std::string const& v) -> Result<Ok> {
+             c.rateExempt = commaList(v);
+             return Ok {}; } },
     };
     return all;
 }
@@ -147,6 +156,7 @@ usage: lexorb-server [options]      every option also reads from its environment
   --page FOLDER           LEXORB_SERVER_PAGE           the built web version, served at /lexorb/
   --releases FOLDER       LEXORB_SERVER_RELEASES       <game>/<platform>.json and release files, at /updates/
   --seasons FILE          LEXORB_SERVER_SEASONS        the seasons document, at /seasons.json
+                                                       (the game's built-in one)
   --tls-cert FILE         LEXORB_SERVER_TLS_CERT       PEM certificate chain: serve https
   --tls-key FILE          LEXORB_SERVER_TLS_KEY        PEM private key
   --cors-origins LIST     LEXORB_SERVER_CORS_ORIGINS   origins whose pages may read answers
@@ -156,6 +166,13 @@ usage: lexorb-server [options]      every option also reads from its environment
   --store-workers N       LEXORB_SERVER_STORE_WORKERS  database connections (1 SQLite, 4 PostgreSQL)
   --access-log WHERE      LEXORB_SERVER_ACCESS_LOG     "-" standard output, "off", or a file (-)
   --read-timeout-ms N     LEXORB_SERVER_READ_TIMEOUT_MS  a request must arrive within this (10000)
+  --db-timeout-ms N       LEXORB_SERVER_DB_TIMEOUT_MS  sync and health answer 503 when the database
+                                                       takes longer than this (3000)
+  --rate-limit N          LEXORB_SERVER_RATE_LIMIT     syncs and hellos a second per client address,
+                                                       after a burst; 0: no limit (20)
+  --rate-burst N          LEXORB_SERVER_RATE_BURST     the burst (60)
+  --rate-exempt LIST      LEXORB_SERVER_RATE_EXEMPT    addresses never limited, "" for none
+                                                       (127.0.0.1,::1; add a reverse proxy's)
 )";
 }
 

@@ -20,7 +20,7 @@ struct ServerConfig {
     std::string postgres;                         // a libpq connection string; empty: SQLite
     std::string pageFolder;                       // the built web version; empty: no /lexorb/
     std::string releaseFolder;                    // empty: no /updates/
-    std::string seasonsFile;                      // empty: /seasons.json answers 404
+    std::string seasonsFile;                      // empty: the game's built-in seasons document
     std::string tlsCertificate, tlsKey;           // both or neither; PEM files
     std::set<std::string, std::less<>> corsOrigins { "lexorb://lexorb.localhost" };
     std::set<std::string, std::less<>> games { "lexorb" };
@@ -28,6 +28,10 @@ struct ServerConfig {
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
     std::chrono::milliseconds readTimeout { 10'000 };   // a request must arrive whole within this
+    std::chrono::milliseconds databaseTimeout { 3000 };   // sync and health answer 503 past this
+    int ratePerSecond { 20 };                     // sync and hello per client address; 0: no limit
+    int rateBurst { 60 };
+    std::set<std::string, std::less<>> rateExempt { "127.0.0.1", "::1" };
     bool help { false };
 
     std::string sqlitePath() const { return dataFolder + "/lexorb.sqlite3"; }

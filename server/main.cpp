@@ -6,20 +6,25 @@
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
+#include "server/http/RateLimiter.h"
 #include "server/storage/PostgresAccountStore.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
 
 #include "base/ContentPolicy.h"
+#include "meta/seasons/SeasonsFile.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -43,26 +48,46 @@ int fail(std::string const& why)
 StoreWorkers::Opener storeOpener(ServerConfig const& config)
 {
     if (!config.postgres.empty())
-        return [conninfo = config.postgres]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
-            auto store = PostgresAccountStore::open(conninfo);
+        return [conninfo = config.postgres, timeout = config.databaseTimeout]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+            auto store = PostgresAccountStore::open(conninfo, timeout);
             if (!store)
                 return store.error();
             return std::unique_ptr<AccountStore>(std::move(store).value());
         };
-    return [path = config.sqlitePath()]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(path, SqliteAccountStore::Checkpoints::Elsewhere);
+    return [path = config.sqlitePath(), timeout = config.databaseTimeout]() -> lexorb::Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(path, SqliteAccountStore::Checkpoints::Elsewhere, timeout);
         if (!store)
             return store.error();
         return std::unique_ptr<AccountStore>(std::move(store).value());
     };
 }
 
+// OpenSSL's errors for a file it cannot open say only that it failed; the system says why.
+lexorb::Result<lexorb::Ok> readable(std::string const& what, std::string const& path)
+{
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return lexorb::Ok {};
+    }
+    return lexorb::Error { "cannot read the " + what + " " + path + ": " + std::strerror(errno) };
+}
+
 lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig const& config)
 {
+    for (auto const& [what, path] : { std::pair { "certificate", config.tlsCertificate }, std::pair { "private key", config.tlsKey } })
+        if (auto read = readable(what, path); !read)
+            return read.error();
     auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
     boost::system::error_code error;
     context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 | asio::ssl::context::no_sslv3
         | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use, error);
+    // TLS 1.2 with forward secrecy and AEAD alone: ECDHE with AES-GCM or ChaCha20-Poly1305. Static RSA
+    // key exchange and CBC suites are refused; TLS 1.3's suites are all of that kind already.
+    if (!error && SSL_CTX_set_cipher_list(context->native_handle(),
+                      "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+                      "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305")
+            != 1)
+        return lexorb::Error { "the TLS library offers none of the TLS 1.2 suites the server uses" };
     if (!error)
         context->use_certificate_chain_file(config.tlsCertificate, error);
     if (error)
@@ -80,9 +105,9 @@ void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
     auto counts = hellos.take();
     if (counts.empty())
         return;
-    bool posted = store.post([&hellos, counts](AccountStore& connection) {
+    bool posted = store.post([&store, &hellos, counts](AccountStore& connection) {
         if (auto stored = connection.addHelloCounts(counts); !stored) {
-            std::cerr << "lexorb-server: hello counts kept for later: " << stored.error().message << std::endl;
+            store.reportFailure({ "storing the hello counts (kept for later): " + stored.error().message });
             hellos.restore(counts);
         }
     });
@@ -135,6 +160,7 @@ int main(int argc, char** argv)
     parts.store = store.value().get();
     parts.hellos = &hellos;
     parts.corsOrigins = settings.corsOrigins;
+    parts.databaseTimeout = settings.databaseTimeout;
     parts.contentSecurityPolicy = lexorb::contentSecurityPolicy({ LEXORB_MAKER_SITE, LEXORB_GAME_SERVER, "" });
     if (!settings.pageFolder.empty()) {
         auto page = PageFiles::load(settings.pageFolder);
@@ -142,12 +168,13 @@ int main(int argc, char** argv)
             return fail(page.error().message);
         parts.page = std::move(page).value();
     }
-    if (!settings.seasonsFile.empty()) {
-        auto seasons = SeasonsFile::load(settings.seasonsFile);
-        if (!seasons)
-            return fail(seasons.error().message);
-        parts.seasons = std::move(seasons).value();
-    }
+    // Without a file of the operator's, the game's own calendar: a fresh server answers what the
+    // game would use anyway.
+    auto seasons = settings.seasonsFile.empty() ? SeasonsFile::fixed(lexorb::builtinSeasons().json.dump())
+                                                : SeasonsFile::load(settings.seasonsFile);
+    if (!seasons)
+        return fail(seasons.error().message);
+    parts.seasons = std::move(seasons).value();
     if (!settings.releaseFolder.empty()) {
         if (!std::filesystem::is_directory(settings.releaseFolder))
             return fail("the release folder " + settings.releaseFolder + " does not exist");
@@ -162,8 +189,13 @@ int main(int argc, char** argv)
     }
 
     asio::io_context io { settings.threads };
+    parts.io = &io;
     GameServer game(std::move(parts));
-    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get() });
+    RateLimiter limiter({ static_cast<double>(settings.ratePerSecond), static_cast<double>(settings.rateBurst), settings.rateExempt });
+    auto admit = [&limiter](std::string const& address, Request const& request) {
+        return !GameServer::writes(request) || limiter.admit(address, RateLimiter::Clock::now());
+    };
+    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get(), admit });
     auto port = http.start();
     if (!port)
         return fail(port.error().message);

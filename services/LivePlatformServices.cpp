@@ -70,8 +70,13 @@ void LivePlatformServices::sendDailyHello(std::string_view gameId)
     if (!m_services.store.write(key, today))
         return;
 
-    PostOptions options { .contentType = "text/plain", .keepAlive = KeepAlive::Yes, .mode = CorsMode::NoCors };
-    // The answer is opaque and means nothing to the game: whatever comes back is dropped.
+    // JSON, as every write the server takes: it refuses the types that another site's page could send
+    // it unasked. Off the web the server is another origin and first answers a CORS preflight; the
+    // request waits for it without keep-alive, which not every web engine sends after a preflight.
+    PostOptions options { .contentType = "application/json",
+        .keepAlive = kind == PlatformKind::Web ? KeepAlive::Yes : KeepAlive::No,
+        .mode = CorsMode::Cors };
+    // The answer means nothing to the game: whatever comes back is dropped.
     m_services.http.post(serverBase(kind) + std::string(helloPath), helloMessage(gameId, kind, firstEver), options,
         [](Result<HttpResponse>) { });
 }

@@ -5,7 +5,7 @@ failures = 0
 function setup(thread) table.insert(threads, thread) end
 
 wrk.method = "POST"
-wrk.headers["Content-Type"] = "text/plain;charset=UTF-8"
+wrk.headers["Content-Type"] = "application/json"
 wrk.body = '{"g":"lexorb","p":"web","n":0}'
 
 function response(status)

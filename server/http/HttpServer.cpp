@@ -12,7 +12,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -28,6 +31,35 @@ namespace {
 
 // How long writing an answer may take before the client counts as gone.
 constexpr std::chrono::seconds writeTimeout { 30 };
+
+// Whether the request's Transfer-Encoding is the one framing the server reads: none, or `chunked`
+// alone. Any other coding (`gzip`, `chunked, gzip`) leaves the body's end unknown to the parser, which
+// would then read the body as the next request.
+bool hasReadableFraming(Request const& request)
+{
+    auto [first, last] = request.equal_range(http::field::transfer_encoding);
+    if (first == last)
+        return true;
+    int codings = 0;
+    bool chunked = false;
+    for (auto field = first; field != last; ++field) {
+        std::string_view value = field->value();
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            std::size_t end = std::min(value.find(',', start), value.size());
+            std::string coding;
+            for (char c : value.substr(start, end - start))
+                if (c != ' ' && c != '\t')
+                    coding += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!coding.empty()) {
+                ++codings;
+                chunked = coding == "chunked";
+            }
+            start = end + 1;
+        }
+    }
+    return codings == 1 && chunked;
+}
 
 class SessionBase {
 public:
@@ -86,6 +118,15 @@ public:
         , m_stream(std::move(stream))
         , m_remote(std::move(remote))
     {
+        // Chunk extensions reach the parser only whole: summed over a request they are held to
+        // the header limit, as a stream of small chunks could otherwise carry any amount.
+        m_onChunkHeader = [this](std::uint64_t, std::string_view extensions, beast::error_code& error) {
+            m_extensionBytes += extensions.size();
+            if (m_extensionBytes > HttpServer::maxHeaderBytes) {
+                m_framingTooLarge = true;
+                error = http::error::bad_chunk_extension;
+            }
+        };
     }
 
     ~Session() override { m_server->remove(this); }
@@ -131,6 +172,9 @@ private:
         m_parser.emplace();
         m_parser->header_limit(HttpServer::maxHeaderBytes);
         m_parser->body_limit(HttpServer::maxBodyBytes);
+        m_parser->on_chunk_header(m_onChunkHeader);
+        m_extensionBytes = 0;
+        m_framingTooLarge = false;
         beast::get_lowest_layer(m_stream).expires_after(m_server->options.readTimeout);
         m_reading = true;
         http::async_read(m_stream, m_buffer, *m_parser,
@@ -148,26 +192,32 @@ private:
             if (!m_parser->got_some())
                 return closeNow();
             // The client broke the protocol: answer once, then close.
-            m_closing = true;
-            http::status status = http::status::bad_request;
-            std::string_view why = "the request is not valid HTTP";
-            if (error == http::error::body_limit) {
-                status = http::status::payload_too_large;
-                why = "the body is larger than 64 KB";
-            } else if (error == http::error::header_limit) {
-                status = http::status::request_header_fields_too_large;
-                why = "the headers are larger than 8 KB";
-            }
-            m_method = "-";
-            m_target = "-";
-            Response response = errorResponse(status, why);
-            std::visit([](auto& message) { message.prepare_payload(); }, response.message);
-            return write(std::move(response));
+            if (error == http::error::body_limit)
+                return refuse(http::status::payload_too_large, "the body is larger than 64 KB");
+            // The buffer holds at most the header limit: a header, a chunk line or a trailer part
+            // that does not fit it is refused, so no framing makes the connection hold more.
+            bool headerDone = m_parser->is_header_done();
+            if (error == http::error::header_limit || (error == http::error::buffer_overflow && !headerDone))
+                return refuse(http::status::request_header_fields_too_large, "the headers are larger than 8 KB");
+            if (m_framingTooLarge || error == http::error::buffer_overflow)
+                return refuse(http::status::bad_request, "the chunk extensions or trailers are larger than 8 KB");
+            return refuse(http::status::bad_request, "the request is not valid HTTP");
         }
+        if (!hasReadableFraming(m_parser->get()))
+            return refuse(http::status::bad_request, "the only transfer coding taken is chunked");
         Request request = m_parser->release();
         m_keepAlive = request.keep_alive();
         m_method = std::string(request.method_string());
         m_target = std::string(request.target());
+        if (m_server->options.admit && !m_server->options.admit(m_remote, request)) {
+            Response response = errorResponse(http::status::too_many_requests, "too many requests; try again in a moment");
+            response.headers().set(http::field::retry_after, "1");
+            std::visit([&](auto& message) {
+                message.version(request.version());
+                message.prepare_payload();
+            }, response.message);
+            return write(std::move(response));
+        }
         // The answer may come from another thread; it is written on this connection's strand. The
         // work guard keeps the io_context running while a database thread holds the request.
         auto work = asio::make_work_guard(m_stream.get_executor());
@@ -175,6 +225,18 @@ private:
             asio::post(self->m_stream.get_executor(),
                 [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
         });
+    }
+
+    // Answers a request that broke the protocol and closes the connection after the answer: what
+    // follows in the stream cannot be told apart from the rest of the bad request.
+    void refuse(http::status status, std::string_view why)
+    {
+        m_closing = true;
+        m_method = "-";
+        m_target = "-";
+        Response response = errorResponse(status, why);
+        std::visit([](auto& message) { message.prepare_payload(); }, response.message);
+        write(std::move(response));
     }
 
     void write(Response response)
@@ -236,8 +298,11 @@ private:
     std::shared_ptr<HttpServer::State> m_server;
     Stream m_stream;
     std::string m_remote;
-    beast::flat_buffer m_buffer;
+    beast::flat_buffer m_buffer { HttpServer::maxHeaderBytes };
     std::optional<http::request_parser<http::string_body>> m_parser;
+    std::function<void(std::uint64_t, std::string_view, beast::error_code&)> m_onChunkHeader;
+    std::size_t m_extensionBytes { 0 };
+    bool m_framingTooLarge { false };
     std::optional<Response> m_response;
     std::string m_method;
     std::string m_target;

@@ -2,7 +2,8 @@
 // TLS. It reads each request within a time limit and within size limits, hands it to its RequestHandler (the GameServer),
 // writes the answer and logs one line. Bad input never reaches the handler:
 //   - a request that does not parse gets 400, headers over 8 KB 431, a body over 64 KB 413, and the
-//     connection closes;
+//     connection closes; so do chunk extensions or trailers over 8 KB and any transfer coding but
+//     chunked alone (400);
 //   - a request that has not arrived whole within the read time-out (a header that never ends, a
 //     client that went quiet) has its connection closed.
 #pragma once
@@ -15,6 +16,7 @@
 #include <boost/asio/ssl/context.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,9 @@ public:
         unsigned short port { 0 };
         std::chrono::milliseconds readTimeout { 10'000 };
         boost::asio::ssl::context* tls { nullptr };   // none: plain HTTP
+        // Whether a whole request from the address goes on to the handler; one refused is answered
+        // 429 at once. None: every request does.
+        std::function<bool(std::string const& address, Request const&)> admit;
     };
 
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;

@@ -26,6 +26,18 @@ struct ExchangeMark {
 
 enum class CreateMissing { No, Yes };
 
+// The largest gem balance: the page holds numbers as doubles, exact up to 2^53 − 1.
+inline constexpr std::int64_t maxStoredGems = (std::int64_t { 1 } << 53) - 1;
+
+// A stored balance is checked as stored JSON is: a hand-edited row that is not a whole number from 0
+// to maxStoredGems is an error, never a balance that overflowed or read as 0.
+inline Result<std::int64_t> checkedBalance(std::optional<std::int64_t> stored)
+{
+    if (!stored || *stored < 0 || *stored > maxStoredGems)
+        return Error { "a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1)" };
+    return *stored;
+}
+
 // The reads and writes of one open transaction.
 class AccountTransaction {
 public:
@@ -76,7 +88,8 @@ public:
     // Adds the counts to the stored ones, all or none.
     virtual Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) = 0;
     virtual Result<std::vector<HelloCount>> helloCounts(std::string const& day) = 0;
-    // A cheap round trip: is the database there?
+    // A small write, committed: can the database take writes now? (Reads alone would say yes of a
+    // read-only or full one.)
     virtual Result<Ok> ping() = 0;
 };
 

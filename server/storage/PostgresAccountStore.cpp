@@ -4,7 +4,14 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <string_view>
 
 namespace lexorb::server {
@@ -45,6 +52,10 @@ CREATE TABLE IF NOT EXISTS hello_counts (
     count BIGINT NOT NULL,
     PRIMARY KEY (day, game, platform, fresh)
 );
+CREATE TABLE IF NOT EXISTS health_checks (
+    id INTEGER PRIMARY KEY,
+    at TIMESTAMPTZ NOT NULL
+);
 )sql";
 
 struct PreparedStatement {
@@ -68,7 +79,7 @@ constexpr std::array<PreparedStatement, 10> statements { {
         "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = hello_counts.count + excluded.count" },
     { "select_hello", "SELECT game, platform, fresh, count FROM hello_counts WHERE day = $1 ORDER BY game, platform, fresh" },
-    { "ping", "SELECT 1" },
+    { "probe", "INSERT INTO health_checks (id, at) VALUES (1, now()) ON CONFLICT (id) DO UPDATE SET at = excluded.at" },
 } };
 
 Error postgresError(pg_conn* connection, std::string_view doing)
@@ -97,12 +108,13 @@ public:
     {
         return std::string(PQgetvalue(m_result, row, column), static_cast<std::size_t>(PQgetlength(m_result, row, column)));
     }
+    // None for anything but a whole number that fits 64 bits.
     std::optional<std::int64_t> integer(int row, int column) const
     {
         std::string value = text(row, column);
-        char* end = nullptr;
-        long long number = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0')
+        std::int64_t number = 0;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (value.empty() || error != std::errc {} || end != value.data() + value.size())
             return std::nullopt;
         return number;
     }
@@ -111,22 +123,93 @@ private:
     PGresult* m_result;
 };
 
+// Waits for the answer to the statement just sent, at most `timeout`: a database that is frozen (a
+// stopped process, a lost network) must not hold a worker, and so every request behind it, for good.
+// One that does not answer in time has its connection shut, as what it might still send could not be
+// told from the next answer; the store connects again before its next use.
+PGresult* awaitResult(pg_conn* connection, std::chrono::milliseconds timeout, bool& late)
+{
+    late = false;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto wait = [&](short events) {
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd ready { PQsocket(connection), events, 0 };
+            int count = poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+            if (count > 0)
+                return true;
+            if (count < 0 && errno != EINTR)
+                return false;
+        }
+    };
+    auto giveUp = [&](PGresult* kept) -> PGresult* {
+        late = true;
+        PQclear(kept);
+        shutdown(PQsocket(connection), SHUT_RDWR);
+        (void)PQconsumeInput(connection);   // so that PQstatus says the connection is gone
+        return nullptr;
+    };
+    for (int flushed = PQflush(connection); flushed != 0; flushed = PQflush(connection)) {
+        if (flushed < 0)
+            return nullptr;
+        if (!wait(POLLOUT | POLLIN))
+            return giveUp(nullptr);
+        if (!PQconsumeInput(connection))
+            return nullptr;
+    }
+    PGresult* last = nullptr;
+    for (;;) {
+        while (PQisBusy(connection)) {
+            if (!wait(POLLIN))
+                return giveUp(last);
+            if (!PQconsumeInput(connection)) {
+                PQclear(last);
+                return nullptr;
+            }
+        }
+        PGresult* next = PQgetResult(connection);
+        if (!next)
+            return last;
+        PQclear(last);
+        last = next;
+    }
+}
+
+Error timedOut(char const* doing, std::chrono::milliseconds timeout)
+{
+    return Error { std::string(doing) + ": PostgreSQL did not answer within " + std::to_string(timeout.count()) + " ms" };
+}
+
 // Runs a prepared statement with text parameters.
-Result<std::unique_ptr<QueryResult>> runPrepared(pg_conn* connection, char const* name, std::initializer_list<std::string> parameters)
+Result<std::unique_ptr<QueryResult>> runPrepared(pg_conn* connection, std::chrono::milliseconds timeout, char const* name,
+    std::initializer_list<std::string> parameters)
 {
     std::vector<char const*> values;
     for (std::string const& parameter : parameters)
         values.push_back(parameter.c_str());
-    auto result = std::make_unique<QueryResult>(
-        PQexecPrepared(connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
+    if (!PQsendQueryPrepared(connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0))
+        return postgresError(connection, name);
+    bool late = false;
+    PGresult* answer = awaitResult(connection, timeout, late);
+    if (late)
+        return timedOut(name, timeout);
+    auto result = std::make_unique<QueryResult>(answer);
     if (!result->succeeded())
         return postgresError(connection, name);
     return result;
 }
 
-Result<Ok> runCommand(pg_conn* connection, char const* sql)
+Result<Ok> runCommand(pg_conn* connection, std::chrono::milliseconds timeout, char const* sql)
 {
-    QueryResult result(PQexec(connection, sql));
+    if (!PQsendQuery(connection, sql))
+        return postgresError(connection, sql);
+    bool late = false;
+    PGresult* answer = awaitResult(connection, timeout, late);
+    if (late)
+        return timedOut(sql, timeout);
+    QueryResult result(answer);
     if (!result.succeeded())
         return postgresError(connection, sql);
     return Ok {};
@@ -134,29 +217,29 @@ Result<Ok> runCommand(pg_conn* connection, char const* sql)
 
 class PostgresTransaction final : public AccountTransaction {
 public:
-    explicit PostgresTransaction(pg_conn* connection) : m_connection(connection) { }
+    PostgresTransaction(pg_conn* connection, std::chrono::milliseconds timeout) : m_connection(connection), m_timeout(timeout) { }
 
     Result<std::optional<std::int64_t>> lockAccount(std::string const& player, CreateMissing create) override
     {
         // Two processes creating the same account at once: the second INSERT waits for the first to
         // commit and then does nothing; both go on to lock the one row.
         if (create == CreateMissing::Yes)
-            if (auto inserted = runPrepared(m_connection, "insert_account", { player }); !inserted)
+            if (auto inserted = runPrepared(m_connection, m_timeout, "insert_account", { player }); !inserted)
                 return inserted.error();
-        auto locked = runPrepared(m_connection, "lock_account", { player });
+        auto locked = runPrepared(m_connection, m_timeout, "lock_account", { player });
         if (!locked)
             return locked.error();
         if (locked.value()->rows() == 0)
             return std::optional<std::int64_t> {};
-        auto gems = locked.value()->integer(0, 0);
+        auto gems = checkedBalance(locked.value()->integer(0, 0));
         if (!gems)
-            return Error { "a stored gem balance is not a number" };
-        return std::optional<std::int64_t> { *gems };
+            return gems.error();
+        return std::optional<std::int64_t> { gems.value() };
     }
 
     Result<GameState> gameState(std::string const& player, std::string const& game) override
     {
-        auto row = runPrepared(m_connection, "select_game", { player, game });
+        auto row = runPrepared(m_connection, m_timeout, "select_game", { player, game });
         if (!row)
             return row.error();
         if (row.value()->rows() == 0)
@@ -167,7 +250,7 @@ public:
 
     Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) override
     {
-        auto row = runPrepared(m_connection, "select_exchange", { player, game, device });
+        auto row = runPrepared(m_connection, m_timeout, "select_exchange", { player, game, device });
         if (!row)
             return row.error();
         if (row.value()->rows() == 0)
@@ -181,18 +264,18 @@ public:
 
     Result<Ok> writeAccount(std::string const& player, std::int64_t gems) override
     {
-        return done(runPrepared(m_connection, "update_account", { std::to_string(gems), player }));
+        return done(runPrepared(m_connection, m_timeout, "update_account", { std::to_string(gems), player }));
     }
 
     Result<Ok> writeGameState(std::string const& player, std::string const& game, GameState const& state) override
     {
-        return done(runPrepared(m_connection, "upsert_game",
+        return done(runPrepared(m_connection, m_timeout, "upsert_game",
             { player, game, invToJson(state).dump(), seasonsToJson(state).dump(), dailyToJson(state).dump() }));
     }
 
     Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override
     {
-        return done(runPrepared(m_connection, "upsert_exchange", { player, game, device, std::to_string(mark.seq), std::to_string(mark.delta) }));
+        return done(runPrepared(m_connection, m_timeout, "upsert_exchange", { player, game, device, std::to_string(mark.seq), std::to_string(mark.delta) }));
     }
 
 private:
@@ -204,26 +287,32 @@ private:
     }
 
     pg_conn* m_connection;
+    std::chrono::milliseconds m_timeout;
 };
 
 }
 
-Result<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(std::string const& conninfo)
+Result<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(std::string const& conninfo, std::chrono::milliseconds timeout)
 {
-    pg_conn* connection = PQconnectdb(conninfo.c_str());
-    std::unique_ptr<PostgresAccountStore> store(new PostgresAccountStore(connection));
+    // A connection time limit of our own comes first, so that one in the operator's string wins.
+    // libpq counts it in whole seconds, 2 at least.
+    std::string connectSeconds = std::to_string(std::max<long long>(2, (timeout.count() + 999) / 1000));
+    char const* keywords[] = { "connect_timeout", "dbname", nullptr };
+    char const* values[] = { connectSeconds.c_str(), conninfo.c_str(), nullptr };
+    pg_conn* connection = PQconnectdbParams(keywords, values, 1);
+    std::unique_ptr<PostgresAccountStore> store(new PostgresAccountStore(connection, timeout));
     if (!connection)
         return Error { "connecting to PostgreSQL: out of memory" };
     if (PQstatus(connection) != CONNECTION_OK)
         return postgresError(connection, "connecting to PostgreSQL");
-    // Quiet the notices of CREATE TABLE IF NOT EXISTS on a ready database.
-    PQsetNoticeProcessor(connection, [](void*, char const*) { }, nullptr);
+    if (auto ready = store->prepareSession(); !ready)
+        return ready.error();
     std::string lock = std::string("SELECT pg_advisory_lock(") + schemaLockKey + ")";
     std::string unlock = std::string("SELECT pg_advisory_unlock(") + schemaLockKey + ")";
-    if (auto locked = runCommand(connection, lock.c_str()); !locked)
+    if (auto locked = runCommand(connection, timeout, lock.c_str()); !locked)
         return locked.error();
-    auto created = runCommand(connection, schema);
-    (void)runCommand(connection, unlock.c_str());
+    auto created = runCommand(connection, timeout, schema);
+    (void)runCommand(connection, timeout, unlock.c_str());
     if (!created)
         return created.error();
     if (auto prepared = store->prepareStatements(); !prepared)
@@ -231,9 +320,20 @@ Result<std::unique_ptr<PostgresAccountStore>> PostgresAccountStore::open(std::st
     return store;
 }
 
-PostgresAccountStore::PostgresAccountStore(pg_conn* connection)
+PostgresAccountStore::PostgresAccountStore(pg_conn* connection, std::chrono::milliseconds timeout)
     : m_connection(connection)
+    , m_timeout(timeout)
 {
+}
+
+Result<Ok> PostgresAccountStore::prepareSession()
+{
+    // Quiet the notices of CREATE TABLE IF NOT EXISTS on a ready database.
+    PQsetNoticeProcessor(m_connection, [](void*, char const*) { }, nullptr);
+    // The database ends a statement that waits too long (for a lock, say) itself, which keeps the
+    // connection; the wait here is the backstop for a database that cannot even do that.
+    std::string limit = "SET statement_timeout = " + std::to_string(m_timeout.count());
+    return runCommand(m_connection, m_timeout + std::chrono::milliseconds(500), limit.c_str());
 }
 
 PostgresAccountStore::~PostgresAccountStore() { PQfinish(m_connection); }
@@ -241,7 +341,12 @@ PostgresAccountStore::~PostgresAccountStore() { PQfinish(m_connection); }
 Result<Ok> PostgresAccountStore::prepareStatements()
 {
     for (auto const& statement : statements) {
-        QueryResult result(PQprepare(m_connection, statement.name, statement.sql, 0, nullptr));
+        bool late = false;
+        if (!PQsendPrepare(m_connection, statement.name, statement.sql, 0, nullptr))
+            return postgresError(m_connection, std::string("preparing ") + statement.name);
+        QueryResult result(awaitResult(m_connection, m_timeout, late));
+        if (late)
+            return timedOut(statement.name, m_timeout);
         if (!result.succeeded())
             return postgresError(m_connection, std::string("preparing ") + statement.name);
     }
@@ -255,7 +360,8 @@ Result<Ok> PostgresAccountStore::reconnectIfLost()
     PQreset(m_connection);
     if (PQstatus(m_connection) != CONNECTION_OK)
         return postgresError(m_connection, "connecting to PostgreSQL again");
-    PQsetNoticeProcessor(m_connection, [](void*, char const*) { }, nullptr);
+    if (auto ready = prepareSession(); !ready)
+        return ready;
     return prepareStatements();
 }
 
@@ -263,14 +369,14 @@ Result<Ok> PostgresAccountStore::transact(Work const& work)
 {
     if (auto connected = reconnectIfLost(); !connected)
         return connected;
-    if (auto begun = runCommand(m_connection, "BEGIN"); !begun)
+    if (auto begun = runCommand(m_connection, m_timeout, "BEGIN"); !begun)
         return begun;
-    PostgresTransaction transaction(m_connection);
+    PostgresTransaction transaction(m_connection, m_timeout);
     Result<Ok> done = work(transaction);
     if (done)
-        done = runCommand(m_connection, "COMMIT");
+        done = runCommand(m_connection, m_timeout, "COMMIT");
     else
-        (void)runCommand(m_connection, "ROLLBACK");
+        (void)runCommand(m_connection, m_timeout, "ROLLBACK");
     return done;
 }
 
@@ -278,7 +384,7 @@ Result<Ok> PostgresAccountStore::addHelloCounts(std::vector<HelloCount> const& c
 {
     return transact([&](AccountTransaction&) -> Result<Ok> {
         for (HelloCount const& count : counts) {
-            auto added = runPrepared(m_connection, "add_hello",
+            auto added = runPrepared(m_connection, m_timeout, "add_hello",
                 { count.day, count.game, count.platform, count.fresh ? "true" : "false", std::to_string(count.count) });
             if (!added)
                 return added.error();
@@ -291,7 +397,7 @@ Result<std::vector<HelloCount>> PostgresAccountStore::helloCounts(std::string co
 {
     if (auto connected = reconnectIfLost(); !connected)
         return connected.error();
-    auto rows = runPrepared(m_connection, "select_hello", { day });
+    auto rows = runPrepared(m_connection, m_timeout, "select_hello", { day });
     if (!rows)
         return rows.error();
     std::vector<HelloCount> counts;
@@ -305,7 +411,8 @@ Result<Ok> PostgresAccountStore::ping()
 {
     if (auto connected = reconnectIfLost(); !connected)
         return connected;
-    auto row = runPrepared(m_connection, "ping", {});
+    // A real write: a database that still answers reads may refuse every write (read-only, full).
+    auto row = runPrepared(m_connection, m_timeout, "probe", {});
     if (!row)
         return row.error();
     return Ok {};

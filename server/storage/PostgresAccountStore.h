@@ -6,6 +6,7 @@
 
 #include "server/storage/AccountStore.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,10 @@ class PostgresAccountStore final : public AccountStore {
 public:
     // `conninfo` is a libpq connection string or URI ("host=/tmp/pg dbname=lexorb"). Creates the
     // tables when missing; several processes starting at once take turns at it.
-    [[nodiscard]] static Result<std::unique_ptr<PostgresAccountStore>> open(std::string const& conninfo);
+    // Every statement, and each connection made, gets `timeout`: a database that takes longer (a
+    // held lock, a frozen process) fails it, and the request gets its 503 in bounded time.
+    [[nodiscard]] static Result<std::unique_ptr<PostgresAccountStore>> open(std::string const& conninfo,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     ~PostgresAccountStore() override;
 
     Result<Ok> transact(Work const& work) override;
@@ -26,12 +30,14 @@ public:
     Result<Ok> ping() override;
 
 private:
-    explicit PostgresAccountStore(pg_conn* connection);
+    PostgresAccountStore(pg_conn* connection, std::chrono::milliseconds timeout);
+    Result<Ok> prepareSession();
     Result<Ok> prepareStatements();
     // A connection the database dropped (a restart, say) is opened again before the next use.
     Result<Ok> reconnectIfLost();
 
     pg_conn* m_connection { nullptr };
+    std::chrono::milliseconds m_timeout;
 };
 
 }

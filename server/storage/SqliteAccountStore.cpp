@@ -3,6 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace lexorb::server {
@@ -39,7 +45,15 @@ CREATE TABLE IF NOT EXISTS hello_counts (
     count INTEGER NOT NULL,
     PRIMARY KEY (day, game, platform, fresh)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS health_checks (
+    id INTEGER PRIMARY KEY,
+    at TEXT NOT NULL
+);
 )sql";
+
+// Below this much free space on the data folder's disk the store counts as unable to write: a commit
+// that must grow the log would fail, and which one does is down to chance.
+constexpr unsigned long long minimumFreeBytes = 1024 * 1024;
 
 Error sqliteError(sqlite3* database, std::string_view doing)
 {
@@ -99,6 +113,8 @@ public:
     }
 
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    // Text, a real or an integer too large for 64 bits would read as some integer all the same.
+    bool isInteger(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER; }
     std::string text(int column) const
     {
         auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
@@ -110,6 +126,30 @@ private:
     sqlite3_stmt* m_statement { nullptr };
 };
 
+// Says why the data folder or the database file cannot be written, in the words an operator acts on.
+Result<Ok> checkWritable(std::string const& path)
+{
+    namespace fs = std::filesystem;
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return Error { "the data folder " + folder + " does not exist" };
+    auto refusal = [](std::string const& what) -> Error {
+        if (errno == EROFS)
+            return Error { what + " is on a read-only file system" };
+        if (errno == EACCES || errno == EPERM)
+            return Error { what + " is read-only to this user" };
+        return Error { what + " cannot be written: " + std::strerror(errno) };
+    };
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return refusal("the data folder " + folder);
+    if (fs::exists(path, error) && access(path.c_str(), W_OK) != 0)
+        return refusal("the database file " + path);
+    return Ok {};
+}
+
 }
 
 struct SqliteAccountStore::Statements {
@@ -119,7 +159,7 @@ struct SqliteAccountStore::Statements {
     Statement selectGame, upsertGame;
     Statement selectExchange, upsertExchange;
     Statement addHello, selectHello;
-    Statement ping;
+    Statement probe;
 };
 
 namespace {
@@ -134,14 +174,18 @@ public:
         Statement& select = m_statements.selectAccount;
         select.bind(1, player);
         auto found = select.step();
-        std::optional<std::int64_t> gems;
+        std::optional<Result<std::int64_t>> gems;
         if (found && found.value())
-            gems = select.integer(0);
+            gems = checkedBalance(select.isInteger(0) ? std::optional(select.integer(0)) : std::nullopt);
         select.reset();
         if (!found)
             return found.error();
-        if (gems || create == CreateMissing::No)
-            return gems;
+        if (gems && !*gems)
+            return gems->error();
+        if (gems)
+            return std::optional<std::int64_t> { gems->value() };
+        if (create == CreateMissing::No)
+            return std::optional<std::int64_t> {};
         if (auto inserted = m_statements.insertAccount.bind(1, player).run(); !inserted)
             return inserted.error();
         return std::optional<std::int64_t> { 0 };
@@ -205,17 +249,30 @@ private:
 
 }
 
-Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints)
+Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints, std::chrono::milliseconds timeout)
 {
+    if (path != ":memory:")
+        if (auto writable = checkWritable(path); !writable)
+            return writable.error();
     sqlite3* database = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &database, flags, nullptr) != SQLITE_OK) {
-        Error error = database ? sqliteError(database, "opening " + path) : Error { "opening " + path + ": out of memory" };
+        Error error { "opening " + path + ": out of memory" };
+        if (database) {
+            // SQLite's own text ("unable to open database file") does not say why; the system's does.
+            int cause = sqlite3_system_errno(database);
+            error = sqliteError(database, "opening " + path);
+            if (cause != 0)
+                error.message += " (" + std::string(std::strerror(cause)) + ")";
+        }
         sqlite3_close(database);
         return error;
     }
     std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(database));
-    sqlite3_busy_timeout(database, 5000);
+    // SQLite opens a file it may not write read-only, quietly; every write would then fail.
+    if (sqlite3_db_readonly(database, "main") == 1)
+        return Error { "the database file " + path + " is read-only" };
+    sqlite3_busy_timeout(database, static_cast<int>(timeout.count()));
     char* message = nullptr;
     // The log file is reused from its start after each full checkpoint; after a burst that grew it,
     // it is cut back to 16 MB.
@@ -268,7 +325,9 @@ Result<Ok> SqliteAccountStore::prepare()
             "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES (?1, ?2, ?3, ?4, ?5) "
             "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = count + excluded.count" },
         { &s.selectHello, "SELECT game, platform, fresh, count FROM hello_counts WHERE day = ?1 ORDER BY game, platform, fresh" },
-        { &s.ping, "SELECT 1" },
+        { &s.probe,
+            "INSERT INTO health_checks (id, at) VALUES (1, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')) "
+            "ON CONFLICT (id) DO UPDATE SET at = excluded.at" },
     };
     for (auto const& [statement, sql] : all)
         if (auto prepared = statement->prepare(m_database, sql); !prepared)
@@ -363,11 +422,18 @@ Result<std::vector<HelloCount>> SqliteAccountStore::helloCounts(std::string cons
 
 Result<Ok> SqliteAccountStore::ping()
 {
-    auto row = m_statements->ping.step();
-    m_statements->ping.reset();
-    if (!row)
-        return row.error();
-    return Ok {};
+    char const* file = sqlite3_db_filename(m_database, "main");
+    if (file && *file) {
+        std::string folder = std::filesystem::path(file).parent_path().string();
+        struct statvfs disk {};
+        if (statvfs(folder.c_str(), &disk) == 0) {
+            unsigned long long freeBytes = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
+            if (freeBytes < minimumFreeBytes)
+                return Error { "checking the disk: the disk of " + folder + " is full (under 1 MB free)" };
+        }
+    }
+    // A real write, committed: reading alone says nothing of a file that can no longer be written.
+    return transact([this](AccountTransaction&) { return m_statements->probe.run(); });
 }
 
 }

@@ -7,6 +7,7 @@
 
 #include "server/storage/AccountStore.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,10 @@ public:
 
     // Opens (and creates when missing) the database file and its tables. ":memory:" gives a private
     // database that lives as long as the store.
-    [[nodiscard]] static Result<std::unique_ptr<SqliteAccountStore>> open(std::string const& path, Checkpoints = Checkpoints::ByWriter);
+    // A statement waits at most `timeout` for another connection's lock (the checkpointer's, another
+    // process's) before it fails.
+    [[nodiscard]] static Result<std::unique_ptr<SqliteAccountStore>> open(std::string const& path, Checkpoints = Checkpoints::ByWriter,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     ~SqliteAccountStore() override;
 
     Result<Ok> transact(Work const& work) override;

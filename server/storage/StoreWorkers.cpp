@@ -98,8 +98,12 @@ void StoreWorkers::runTransactions(AccountStore& store, std::vector<Queued>& tra
     for (Queued& transaction : transactions)
         works.push_back(std::move(transaction.work));
     std::vector<Result<Ok>> outcomes = store.transactEach(works);
-    for (std::size_t i = 0; i < transactions.size(); ++i)
-        transactions[i].finish(i < outcomes.size() ? std::move(outcomes[i]) : Result<Ok> { Error { "the store gave no outcome" } });
+    for (std::size_t i = 0; i < transactions.size(); ++i) {
+        Result<Ok> outcome = i < outcomes.size() ? std::move(outcomes[i]) : Result<Ok> { Error { "the store gave no outcome" } };
+        if (!outcome)
+            m_failures.report(outcome.error());
+        transactions[i].finish(std::move(outcome));
+    }
 }
 
 }

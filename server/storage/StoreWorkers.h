@@ -5,6 +5,7 @@
 #pragma once
 
 #include "server/storage/AccountStore.h"
+#include "server/storage/StorageFailures.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -37,6 +38,9 @@ public:
     [[nodiscard]] bool postTransaction(AccountStore::Work work, Finish finish);
     // Runs every job already posted, then ends the threads. Later posts are refused.
     void stop();
+    // Tells the operator of a storage failure, once per kind. The outcomes of transactions are told
+    // here already; a job tells its own. Safe from any thread.
+    void reportFailure(Error const& error) { m_failures.report(error); }
 
 private:
     StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued);
@@ -44,6 +48,7 @@ private:
 
     std::vector<std::unique_ptr<AccountStore>> m_stores;
     std::size_t m_maxQueued;
+    StorageFailures m_failures;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     // A job, or a transaction with what follows it (then `job` is empty).

@@ -4,6 +4,8 @@
 #include "server/sync/JsonFields.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -95,27 +97,47 @@ Result<std::shared_ptr<SeasonsDocument const>> SeasonsFile::read() const
 {
     std::ifstream in(m_path, std::ios::binary);
     if (!in)
-        return Error { "cannot read the seasons file " + m_path.string() };
+        return Error { "cannot read the seasons file " + m_path.string() + ": " + std::strerror(errno) };
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    std::string text = bytes.str();
-    auto parsed = parseBoundedJson(text, 32);
-    if (!parsed)
-        return Error { "the seasons file " + m_path.string() + " is not JSON" };
-    if (auto valid = validSeasonsFile(*parsed); !valid)
-        return Error { "the seasons file " + m_path.string() + " is not valid: " + valid.error().message };
+    auto document = documentOf(bytes.str(), "the seasons file " + m_path.string());
+    if (!document)
+        return document.error();
     std::error_code error;
     auto modified = std::filesystem::last_write_time(m_path, error);
+    auto dated = std::make_shared<SeasonsDocument>(*document.value());
+    dated->lastModified = error ? std::string() : httpDate(modified);
+    return std::shared_ptr<SeasonsDocument const>(std::move(dated));
+}
+
+Result<std::shared_ptr<SeasonsDocument const>> SeasonsFile::documentOf(std::string text, std::string const& what)
+{
+    auto parsed = parseBoundedJson(text, 32);
+    if (!parsed)
+        return Error { what + " is not JSON" };
+    if (auto valid = validSeasonsFile(*parsed); !valid)
+        return Error { what + " is not valid: " + valid.error().message };
     auto document = std::make_shared<SeasonsDocument>();
     document->etag = "\"" + std::to_string(std::hash<std::string> {}(text)) + "\"";
-    document->lastModified = error ? std::string() : httpDate(modified);
     document->bytes = std::make_shared<std::string const>(std::move(text));
     return std::shared_ptr<SeasonsDocument const>(std::move(document));
+}
+
+Result<std::unique_ptr<SeasonsFile>> SeasonsFile::fixed(std::string text)
+{
+    auto document = documentOf(std::move(text), "the built-in seasons document");
+    if (!document)
+        return document.error();
+    std::unique_ptr<SeasonsFile> file(new SeasonsFile({}));
+    file->m_document = std::move(document).value();
+    return file;
 }
 
 std::shared_ptr<SeasonsDocument const> SeasonsFile::current()
 {
     std::lock_guard lock(m_mutex);
+    if (m_path.empty())
+        return m_document;
     auto now = std::chrono::steady_clock::now();
     if (now - m_lastLook < std::chrono::seconds(1))
         return m_document;

@@ -1,5 +1,5 @@
 // SeasonsFile: the seasons document the server hands out at /seasons.json, from a file the operator
-// keeps. The file is checked by the rules the game applies to it, so a document the game would throw
+// keeps or, without one, the game's own calendar. The file is checked by the rules the game applies to it, so a document the game would throw
 // away is refused here, where the operator sees why. An edited file is picked up while the server runs.
 #pragma once
 
@@ -31,6 +31,9 @@ class SeasonsFile {
 public:
     // The file must exist and be valid at start.
     [[nodiscard]] static Result<std::unique_ptr<SeasonsFile>> load(std::filesystem::path const& path);
+    // A document given whole (the game's own calendar, when the operator names no file), checked by
+    // the same rules; it never changes.
+    [[nodiscard]] static Result<std::unique_ptr<SeasonsFile>> fixed(std::string text);
 
     // The document in force. The file is looked at again at most once a second; a changed file that
     // is not valid is reported on stderr and the previous document stays.
@@ -39,6 +42,7 @@ public:
 private:
     explicit SeasonsFile(std::filesystem::path path) : m_path(std::move(path)) { }
     Result<std::shared_ptr<SeasonsDocument const>> read() const;
+    static Result<std::shared_ptr<SeasonsDocument const>> documentOf(std::string text, std::string const& what);
 
     std::filesystem::path m_path;
     std::mutex m_mutex;

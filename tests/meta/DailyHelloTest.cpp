@@ -80,9 +80,9 @@ TEST(DailyHello, OncePerUtcDayWithFirstEverThenReturning)
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.url, "/api/hello");   // the page's own origin on the web
     EXPECT_EQ(first.body, R"({"g":"lexorb","p":"web","n":1})");
-    EXPECT_EQ(first.options.contentType, "text/plain");
+    EXPECT_EQ(first.options.contentType, "application/json");
     EXPECT_EQ(first.options.keepAlive, KeepAlive::Yes);
-    EXPECT_EQ(first.options.mode, CorsMode::NoCors);
+    EXPECT_EQ(first.options.mode, CorsMode::Cors);
     EXPECT_EQ(rig.storedDay(), "2026-03-10");
 
     // Later the same UTC day, another start, even with the first send failed: nothing.
@@ -139,6 +139,9 @@ TEST(DailyHello, WhoSaysHelloAndWhere)
         ASSERT_EQ(rig.http.requests.size(), 1u) << c.name;
         EXPECT_EQ(rig.http.requests[0].url, *c.url) << c.name;
         EXPECT_EQ(rig.http.requests[0].body, std::string(R"({"g":"lexorb","p":")") + c.platform + R"(","n":1})") << c.name;
+        // The server takes JSON alone, wherever the page runs.
+        EXPECT_EQ(rig.http.requests[0].options.contentType, "application/json") << c.name;
+        EXPECT_EQ(rig.http.requests[0].options.mode, CorsMode::Cors) << c.name;
     }
 }
 

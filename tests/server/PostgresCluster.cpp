@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -54,6 +57,34 @@ PostgresCluster::~PostgresCluster()
 }
 
 std::string PostgresCluster::conninfo() const { return "host=" + m_folder->path() + " user=lexorb dbname=postgres"; }
+
+std::vector<int> PostgresCluster::processes() const
+{
+    std::vector<int> found;
+    int postmaster = 0;
+    std::ifstream(m_folder->path() + "/data/postmaster.pid") >> postmaster;
+    if (postmaster <= 0)
+        return found;
+    found.push_back(postmaster);
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // /proc/<pid>/stat: pid (command) state ppid …; the command may hold spaces, so read after ')'.
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        int parent = 0;
+        if (rest >> state >> parent && parent == postmaster)
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
 
 bool PostgresCluster::run(std::string const& command) const
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lexorb::server::testing {
 
@@ -21,6 +22,8 @@ public:
 
     // A libpq connection string for the cluster's database.
     std::string conninfo() const;
+    // The cluster's processes now: the postmaster and its children (a test freezes them with SIGSTOP).
+    std::vector<int> processes() const;
 
 private:
     PostgresCluster() = default;

@@ -1,6 +1,7 @@
 // The server program's other endpoints and its conduct: the web version and its headers, the seasons
 // document, release files, CORS, health, hellos counted and kept over a SIGTERM, TLS, the access log,
 // and bad or slow input that must neither hang the server nor stop it serving others.
+#include "meta/seasons/SeasonsFile.h"
 #include "server/hello/HelloCounter.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "tests/server/ServerProcess.h"
@@ -12,7 +13,9 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -138,6 +141,25 @@ TEST(ServerEndpoints, ServesTheWebVersionSeasonsAndReleasesWithTheirHeaders)
     EXPECT_EQ(wrongMethod->status, 405u);
 }
 
+TEST(ServerEndpoints, ServesTheGamesOwnSeasonsWithoutASeasonsFile)
+{
+    TempFolder folder;
+    ServerProcess server({ "--data", folder.path() + "/data", "--access-log", "off" });
+    TestClient client(server.port());
+    auto seasons = client.get("/seasons.json");
+    ASSERT_TRUE(seasons);
+    EXPECT_EQ(seasons->status, 200u);
+    EXPECT_EQ(seasons->headers[http::field::content_type], "application/json");
+    EXPECT_EQ(Json::parse(seasons->body), Json::parse(builtinSeasons().json.dump()));
+    // What the page reads it as: the built-in calendar, season for season.
+    auto read = seasonsFileFromText(seasons->body);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->seasons, builtinSeasons().seasons);
+    auto again = client.send(http::verb::get, "/seasons.json", {}, { { "If-None-Match", std::string(seasons->headers[http::field::etag]) } });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304u);
+}
+
 TEST(ServerEndpoints, AnswersCrossOriginCallsOnlyForConfiguredOrigins)
 {
     Fixture fixture;
@@ -173,7 +195,7 @@ TEST(ServerEndpoints, CountsHellosAndKeepsThemOverAStop)
     ServerProcess server(fixture.arguments({ "--access-log", "off" }));
     TestClient client(server.port());
     auto hello = [&](std::string const& body) {
-        auto reply = client.send(http::verb::post, "/api/hello", body, { { "Content-Type", "text/plain" } });
+        auto reply = client.send(http::verb::post, "/api/hello", body, { { "Content-Type", "application/json" } });
         return reply ? reply->status : 0u;
     };
     EXPECT_EQ(hello(R"({"g":"lexorb","p":"web","n":1})"), 204u);
@@ -280,6 +302,107 @@ TEST(ServerEndpoints, BadAndSlowInputIsRefusedInBoundedTimeWhileOthersAreServed)
     EXPECT_EQ(still->status, 200u);
 }
 
+// Every framing the server cannot read safely is answered once with a 4xx and the connection closed,
+// so nothing a client sends after it is taken as another request; writes take JSON alone.
+TEST(ServerEndpoints, RefusesUnreadableFramingAndForeignContentTypes)
+{
+    Fixture fixture;
+    ServerProcess server(fixture.arguments({ "--access-log", "off" }));
+    std::string const sync = R"({"game":"lexorb","player":"tk_0123456789abcdefghjk","device":"devone000001","seq":1,"delta":3})";
+    std::string const hello = R"({"g":"lexorb","p":"web","n":1})";
+    // What a smuggled request would look like, were a body read as the next request.
+    std::string const smuggled = "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n";
+    // `post` asks for the connection to close after the answer; `postKeptAlive` does not, so that a
+    // body the server misreads as the next request is answered too.
+    auto post = [](std::string const& path, std::string const& headers, std::string const& body) {
+        return "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    };
+    auto postKeptAlive = [](std::string const& headers, std::string const& body) {
+        return "POST /api/sync HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + headers + "\r\n" + body;
+    };
+    auto chunked = [&](std::string const& chunks) {
+        return post("/api/sync", "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n", chunks);
+    };
+    auto chunk = [](std::string const& bytes, std::string const& extension = {}) {
+        char size[17];
+        std::snprintf(size, sizeof size, "%zx", bytes.size());
+        return size + extension + "\r\n" + bytes + "\r\n";
+    };
+    std::string manyExtensions;
+    for (char c : sync)
+        manyExtensions += chunk(std::string(1, c), ";x=" + std::string(400, 'e'));
+    std::string bigTrailers;
+    for (int i = 0; i < 200; ++i)
+        bigTrailers += "X-Trailer-" + std::to_string(i) + ": " + std::string(500, 't') + "\r\n";
+    auto withLength = [](std::string const& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; };
+
+    struct Case {
+        char const* what;
+        std::string bytes;
+        char const* expectedStart;
+    };
+    std::vector<Case> const cases {
+        { "chunked, with a short extension and trailer", chunked(chunk(sync, ";note=1") + "0\r\nX-After: 1\r\n\r\n"), "HTTP/1.1 200" },
+        { "a 64 KB chunk extension", chunked(chunk(sync, ";x=" + std::string(64 * 1024, 'e')) + "0\r\n\r\n"), "HTTP/1.1 400" },
+        { "small extensions on many chunks, 40 KB in all", chunked(manyExtensions + "0\r\n\r\n"), "HTTP/1.1 400" },
+        { "100 KB of trailers", chunked(chunk(sync) + "0\r\n" + bigTrailers + "\r\n"), "HTTP/1.1 400" },
+        { "chunked, then gzip", postKeptAlive("Transfer-Encoding: chunked, gzip\r\n", smuggled), "HTTP/1.1 400" },
+        { "gzip alone", postKeptAlive("Transfer-Encoding: gzip\r\n", smuggled), "HTTP/1.1 400" },
+        { "gzip, then chunked", postKeptAlive("Transfer-Encoding: gzip, chunked\r\n", chunk(sync) + "0\r\n\r\n" + smuggled), "HTTP/1.1 400" },
+        { "gzip with a length", postKeptAlive("Transfer-Encoding: gzip\r\n" + withLength(sync), sync + smuggled),
+            "HTTP/1.1 400" },
+        { "two Transfer-Encoding lines", postKeptAlive("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunk(sync) + "0\r\n\r\n" + smuggled), "HTTP/1.1 400" },
+        { "sync as text/plain", post("/api/sync", "Content-Type: text/plain\r\n" + withLength(sync), sync), "HTTP/1.1 415" },
+        { "sync as a form", post("/api/sync", "Content-Type: application/x-www-form-urlencoded\r\n" + withLength(sync), sync), "HTTP/1.1 415" },
+        { "hello with no type", post("/api/hello", withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as multipart", post("/api/hello", "Content-Type: multipart/form-data; boundary=x\r\n" + withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as a look-alike type", post("/api/hello", "Content-Type: application/jsonp\r\n" + withLength(hello), hello), "HTTP/1.1 415" },
+        { "hello as JSON with a charset", post("/api/hello", "Content-Type: Application/JSON; charset=utf-8\r\n" + withLength(hello), hello),
+            "HTTP/1.1 204" },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawOutcome outcome = sendRaw(server.port(), c.bytes, 5.0);
+        EXPECT_TRUE(outcome.closed);
+        EXPECT_EQ(outcome.received.rfind(c.expectedStart, 0), 0u) << outcome.received.substr(0, 200);
+        // One request, one answer: the body was never read as a request of its own.
+        std::size_t answers = 0;
+        for (std::size_t at = outcome.received.find("HTTP/1.1 "); at != std::string::npos; at = outcome.received.find("HTTP/1.1 ", at + 1))
+            ++answers;
+        EXPECT_EQ(answers, 1u) << outcome.received.substr(0, 400);
+    }
+    auto still = TestClient(server.port()).get("/healthz");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->status, 200u);
+}
+
+TEST(ServerEndpoints, LimitsWritesPerAddressWhenLoopbackIsNotExempt)
+{
+    Fixture fixture;
+    ServerProcess server(fixture.arguments({ "--access-log", "off", "--rate-limit", "1", "--rate-burst", "3", "--rate-exempt", "" }));
+    TestClient client(server.port());
+    std::vector<unsigned> statuses;
+    for (int i = 0; i < 10; ++i) {
+        auto reply = client.post("/api/hello", R"({"g":"lexorb","p":"web","n":0})");
+        ASSERT_TRUE(reply);
+        statuses.push_back(reply->status);
+        if (reply->status == 429)
+            EXPECT_EQ(reply->headers[http::field::retry_after], "1");
+    }
+    EXPECT_EQ(std::vector<unsigned>(statuses.begin(), statuses.begin() + 3), std::vector<unsigned>(3, 204u));
+    // One token a second: the rest, sent within moments, are nearly all refused.
+    EXPECT_GE(std::count(statuses.begin(), statuses.end(), 429u), 5);
+    auto synced = client.post("/api/sync", R"({"game":"lexorb","player":"tk_0123456789abcdefghjk","device":"devone000001","seq":1,"delta":3})");
+    ASSERT_TRUE(synced);
+    EXPECT_EQ(synced->status, 429u);
+    // Reads are never limited.
+    for (int i = 0; i < 5; ++i) {
+        auto health = client.get("/healthz");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200u);
+    }
+}
+
 TEST(ServerEndpoints, ServesHttpsWithTheGivenCertificate)
 {
     Fixture fixture;
@@ -295,6 +418,21 @@ TEST(ServerEndpoints, ServesHttpsWithTheGivenCertificate)
         ASSERT_TRUE(health);
         EXPECT_EQ(health->status, 200u);
     }
+    // TLS 1.2 only with forward-secret AEAD suites; TLS 1.3 as it comes.
+    struct Suite {
+        char const* options;
+        bool accepted;
+    };
+    for (Suite const& suite : { Suite { "-tls1_2 -cipher ECDHE-RSA-AES128-GCM-SHA256", true },
+             Suite { "-tls1_2 -cipher ECDHE-RSA-CHACHA20-POLY1305", true }, Suite { "-tls1_3", true },
+             Suite { "-tls1_2 -cipher AES128-GCM-SHA256", false },        // static RSA key exchange
+             Suite { "-tls1_2 -cipher AES256-SHA256", false },
+             Suite { "-tls1_2 -cipher ECDHE-RSA-AES128-SHA", false },     // CBC
+             Suite { "-tls1_2 -cipher ECDHE-RSA-AES256-SHA384", false } }) {
+        std::string handshake = "openssl s_client -connect 127.0.0.1:" + std::to_string(server.port()) + " " + suite.options
+            + " < /dev/null > /dev/null 2>&1";
+        EXPECT_EQ(std::system(handshake.c_str()) == 0, suite.accepted) << suite.options;
+    }
     // Plain HTTP on the TLS port gets no answer, and the server goes on.
     auto plain = sendRaw(server.port(), "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", 3.0);
     EXPECT_TRUE(plain.closed);
@@ -307,12 +445,27 @@ TEST(ServerEndpoints, RefusesToStartOnBadSettings)
     Fixture fixture;
     writeFile(fixture.folder.path() + "/bad-seasons.json",
         R"({"v":1,"updated":"2026-12-01","seasons":[{"id":"winter","name":"Winter","palette":{"base":"#fff"}}]})");
-    for (std::vector<std::string> const& arguments : std::vector<std::vector<std::string>> {
-             fixture.arguments({ "--seasons", fixture.folder.path() + "/bad-seasons.json" }),
-             fixture.arguments({ "--page", fixture.folder.path() + "/nothing" }),
-             fixture.arguments({ "--games", "Not A Game" }),
-             fixture.arguments({ "--tls-cert", fixture.seasons }) }) {
-        EXPECT_THROW(ServerProcess { arguments }, std::runtime_error);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;   // the cause, as the operator reads it
+    };
+    std::vector<Case> const cases {
+        { fixture.arguments({ "--seasons", fixture.folder.path() + "/bad-seasons.json" }), "palette.base must be #" },
+        { fixture.arguments({ "--seasons", fixture.folder.path() + "/none.json" }), "none.json: No such file or directory" },
+        { fixture.arguments({ "--page", fixture.folder.path() + "/nothing" }), "does not exist" },
+        { fixture.arguments({ "--games", "Not A Game" }), "game ids are" },
+        { fixture.arguments({ "--tls-cert", fixture.seasons }), "both --tls-cert and --tls-key" },
+        { fixture.arguments({ "--tls-cert", fixture.seasons, "--tls-key", fixture.folder.path() + "/none.pem" }),
+            "cannot read the private key " + fixture.folder.path() + "/none.pem: No such file or directory" },
+        { fixture.arguments({ "--data", fixture.seasons }), "Not a directory" },
+    };
+    for (Case const& c : cases) {
+        try {
+            ServerProcess server(c.arguments);
+            ADD_FAILURE() << "started anyway; expected: " << c.said;
+        } catch (std::runtime_error const& error) {
+            EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+        }
     }
 }
 

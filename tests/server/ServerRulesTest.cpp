@@ -1,7 +1,10 @@
 // The server's rules in-process: which part of a delta an exchange applies, how states merge, the
-// seasons document's validity, the settings, and what the access log lets through.
+// seasons document's validity, the settings, what the access log lets through, the rate limit, and
+// which storage failures are told.
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
+#include "server/http/RateLimiter.h"
+#include "server/storage/StorageFailures.h"
 #include "server/sync/Exchange.h"
 #include "server/web/SeasonsFile.h"
 
@@ -101,6 +104,72 @@ TEST(ServerRules, LogsOnlyAPrintablePath)
     EXPECT_EQ(AccessLog::loggedPath("/api/sync?player=tk_secret"), "/api/sync");
     EXPECT_EQ(AccessLog::loggedPath("/a\"b\\c\x01\xff"), "/a\\x22b\\x5cc\\x01\\xff");
     EXPECT_EQ(AccessLog::loggedPath(std::string(300, 'a')), std::string(200, 'a') + "...");
+}
+
+
+// One address's requests at given moments, each admitted or refused, with a burst of 3 and 2 a second.
+TEST(ServerRules, RateLimitsEachAddressByItsOwnBucket)
+{
+    using namespace std::chrono_literals;
+    auto const start = RateLimiter::Clock::time_point {} + 1000s;
+    struct Step {
+        char const* address;
+        std::chrono::milliseconds at;
+        bool admitted;
+    };
+    std::vector<Step> const steps {
+        { "203.0.113.5", 0ms, true }, { "203.0.113.5", 0ms, true }, { "203.0.113.5", 0ms, true },
+        { "203.0.113.5", 0ms, false },                     // the burst is spent
+        { "198.51.100.7", 0ms, true },                     // another address has its own bucket
+        { "203.0.113.5", 400ms, false },                   // 0.8 of a token back: not yet
+        { "203.0.113.5", 500ms, true },                    // one token back after half a second
+        { "203.0.113.5", 500ms, false },
+        { "::ffff:203.0.113.5", 500ms, false },            // the same client over a dual-stack socket
+        { "203.0.113.5", 60'000ms, true }, { "203.0.113.5", 60'000ms, true }, { "203.0.113.5", 60'000ms, true },
+        { "203.0.113.5", 60'000ms, false },                // a long pause refills to the burst, no more
+        { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true }, { "127.0.0.1", 60'000ms, true },
+        { "127.0.0.1", 60'000ms, true },                   // exempt
+        { "::ffff:127.0.0.1", 60'000ms, true },
+        { "2001:db8:1:2::1", 0ms, true }, { "2001:db8:1:2::2", 0ms, true }, { "2001:db8:1:2:ffff::9", 0ms, true },
+        { "2001:db8:1:2::3", 0ms, false },                 // one /64 is one client, however many addresses it uses
+        { "2001:db8:1:3::1", 0ms, true },                  // the next /64 is another
+    };
+    RateLimiter limiter({ 2, 3, { "127.0.0.1" } });
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(limiter.admit(steps[i].address, start + steps[i].at), steps[i].admitted) << "step " << i << " " << steps[i].address;
+
+    RateLimiter off({ 0, 1, {} });
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(off.admit("203.0.113.5", start));
+}
+
+
+// Failures that differ only in what was being done when they came are one kind, told once.
+TEST(ServerRules, TellsEachKindOfStorageFailureOnce)
+{
+    std::vector<std::string> told;
+    StorageFailures failures([&](std::string const& line) { told.push_back(line); });
+    for (char const* message : {
+             "running a statement: database or disk is full",
+             "storing the hello counts (kept for later): running a statement: database or disk is full",
+             "checking the disk: the disk of /srv/lexorb is full (under 1 MB free)",
+             "lock_account: ERROR:  cannot execute INSERT in a read-only transaction",
+             "probe: ERROR:  cannot execute INSERT in a read-only transaction",
+             "lock_account: PostgreSQL did not answer within 500 ms",
+             "BEGIN: PostgreSQL did not answer within 500 ms",
+             "running a statement: database or disk is full",
+             "a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1)",
+             "a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1)",
+         })
+        failures.report({ message });
+    std::vector<std::string> const expected {
+        "lexorb-server: storage failure: running a statement: database or disk is full (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: checking the disk: the disk of /srv/lexorb is full (under 1 MB free) (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: lock_account: ERROR:  cannot execute INSERT in a read-only transaction (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: lock_account: PostgreSQL did not answer within 500 ms (told once; later failures of this kind are not)",
+        "lexorb-server: storage failure: a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1) (told once; later failures of this kind are not)",
+    };
+    EXPECT_EQ(told, expected);
 }
 
 }
