@@ -42,6 +42,8 @@ LiveMetaLayer::LiveMetaLayer(MetaServices services)
                   if (m_panel)
                       m_panel->rebuild();
               },
+              // Once per refused state: sending it again would be refused again, and the gems stay here.
+              .refused = [this] { toast("The game server did not take your latest changes. They are kept on this device."); },
           })
 {
 }
