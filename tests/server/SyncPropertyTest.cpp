@@ -6,7 +6,7 @@
 // exchange, no account has lost or gained a gem that its devices did not earn or spend there, and
 // every device shows its account's balance.
 //
-// The fixed seed runs in ./test. LEXORB_SYNC_SEED=n replays one seed; LEXORB_SYNC_SECONDS=s runs new
+// Eight fixed seeds run in ./test. LEXORB_SYNC_SEED=n replays one seed; LEXORB_SYNC_SECONDS=s runs new
 // seeds until s seconds have passed (scripts/sync-property). A failure names its seed.
 #include "base/SplitMix64.h"
 #include "meta/sync/SyncClient.h"
@@ -264,12 +264,15 @@ std::string runModel(Servers& servers, std::uint64_t seed, int steps, int device
     std::vector<std::string> log;
     auto say = [&](std::string line) { log.push_back(std::move(line)); };
 
-    // What the account's devices could spend without the server ever clamping it at 0.
-    auto spendable = [&](std::string const& account) {
-        std::int64_t low = model.accounts[account].low;
+    // What a device may spend without its account ever reaching 0 at the server, whatever order the
+    // exchanges arrive in (a clamp at 0 would make gems): each other device of the account may have
+    // sent the least it owed since the last check, and this one any amount down to what it will owe.
+    auto spendable = [&](std::size_t spender) {
+        std::string const& account = model.owedTo[spender];
+        std::int64_t low = model.accounts[account].low + model.owed[spender];
         for (std::size_t i = 0; i < devices.size(); ++i)
-            if (model.owedTo[i] == account)
-                low += std::min<std::int64_t>(model.owed[i], 0);
+            if (i != spender && model.owedTo[i] == account)
+                low += model.owedLow[i];
         return low;
     };
 
@@ -332,7 +335,7 @@ std::string runModel(Servers& servers, std::uint64_t seed, int steps, int device
             break;
         }
         case 2: {
-            std::int64_t room = model.owedTo[at].empty() ? device.record().gems : std::min(device.record().gems, spendable(model.owedTo[at]));
+            std::int64_t room = model.owedTo[at].empty() ? device.record().gems : std::min(device.record().gems, spendable(at));
             if (room <= 0)
                 break;
             std::int64_t amount = 1 + random.below(static_cast<std::uint32_t>(std::min<std::int64_t>(room, 60)));
@@ -427,7 +430,7 @@ std::string runModel(Servers& servers, std::uint64_t seed, int steps, int device
     if (std::string failed = check(); !failed.empty())
         return failed + "\n" + describe(log);
     if (counts)
-        counts->requests = network.sent;
+        counts->requests += network.sent;
     return {};
 }
 
@@ -452,9 +455,12 @@ TEST_P(SyncProperty, NoGemIsLostOrCountedTwice)
     }
     auto budget = environmentNumber("LEXORB_SYNC_SECONDS");
     if (!budget) {
+        // A late original with a lost retry between is rare; a few seeds meet it and the rest.
         RunCounts counts;
-        std::string failed = runModel(servers, 20270103, steps, 6, &counts);
-        EXPECT_TRUE(failed.empty()) << "seed 20270103: " << failed;
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+            std::string failed = runModel(servers, seed, steps, 2 + static_cast<int>(seed % 4), &counts);
+            ASSERT_TRUE(failed.empty()) << "seed " << seed << ": " << failed;
+        }
         std::printf("%d requests, %d joins (%d to another account), %d records lost, %d checks\n", counts.requests, counts.joins,
             counts.moves, counts.resets, counts.checks);
         return;
