@@ -76,11 +76,24 @@ std::vector<int> tiersOf(JsonValue const& entry, char const* column)
     return tiers;
 }
 
-void appendMissing(std::vector<int>& into, std::vector<int> const& from)
+constexpr char awayKey[] = "away";
+
+// Appends the tiers missing locally and notes them as claimed on another device.
+void appendMissing(SeasonProgress& progress, bool premium, std::vector<int> const& from)
 {
-    for (int tier : from)
-        if (std::find(into.begin(), into.end(), tier) == into.end())
-            into.push_back(tier);
+    std::vector<int>& into = premium ? progress.prem : progress.free;
+    for (int tier : from) {
+        if (std::find(into.begin(), into.end(), tier) != into.end())
+            continue;
+        into.push_back(tier);
+        OrderedJson& away = progress.unknownKeys[awayKey];
+        if (!away.is_object())
+            away = OrderedJson::object();
+        OrderedJson& column = away[premium ? "prem" : "free"];
+        if (!column.is_array())
+            column = OrderedJson::array();
+        column.push_back(tier);
+    }
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -285,8 +298,8 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
             mine = &record.seasons.back().second;
         }
         mine->pts = std::max(mine->pts, theirs.pts);
-        appendMissing(mine->free, theirs.free);
-        appendMissing(mine->prem, theirs.prem);
+        appendMissing(*mine, false, theirs.free);
+        appendMissing(*mine, true, theirs.prem);
     }
 
     if (answer.daily && answer.daily->last > record.daily.last) {
@@ -294,6 +307,17 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
         record.daily.step = answer.daily->step;
         record.daily.total = answer.daily->total;
     }
+}
+
+bool claimedElsewhere(SeasonProgress const& progress, bool premium, int tier)
+{
+    auto away = progress.unknownKeys.find(awayKey);
+    if (away == progress.unknownKeys.end() || !away->is_object())
+        return false;
+    auto column = away->find(premium ? "prem" : "free");
+    if (column == away->end() || !column->is_array())
+        return false;
+    return std::any_of(column->begin(), column->end(), [tier](OrderedJson const& value) { return value.is_number_integer() && value.get<int>() == tier; });
 }
 
 std::string recordSig(MetaRecord const& record)

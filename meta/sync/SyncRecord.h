@@ -89,6 +89,11 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body);
 // gems it did not take stay in `pend`.
 void mergeSyncAnswer(MetaRecord&, SyncAnswer const&, SyncNumbers sent, std::function<bool(std::string_view)> const& knownItem);
 
+// Tiers a sync answer brought in were claimed on another device, which kept what they paid in coins
+// (coins stay with the game that claimed them). They are noted in the season's entry, under a key the
+// record keeps as it stands ({"away":{"free":[…],"prem":[…]}}), so that the track can say so.
+bool claimedElsewhere(SeasonProgress const&, bool premium, int tier);
+
 // `pend` | number of owned items | JSON of the seasons map | `daily.last`.
 std::string recordSig(MetaRecord const&);
 
