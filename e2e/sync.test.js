@@ -161,6 +161,8 @@ describe('player key and cloud sync', () => {
         status: 200, contentType: 'application/json', body: JSON.stringify({ gems: gems, inv: [], seasons: {} }) })),
     });
     await page.waitForFunction(() => lexorbMeta.debug().store.gems === 5000 && !lexorbMeta.debug().sync.syncing);
+    // The menu, built before the first answer came, shows the balance the answer brought.
+    assert.equal(await page.textContent('#meta-bar-gems'), '5,000');
     const syncTo = async (balance) => {
       gems = balance;
       await page.evaluate(() => { lexorbMeta.points(1); window.dispatchEvent(new Event('pagehide')); });
@@ -181,6 +183,7 @@ describe('player key and cloud sync', () => {
     assert.ok(before.top > 0 && before.pictures >= 5, JSON.stringify(before));
     await syncTo(6000);
     assert.match(await page.textContent('#meta-box .meta-pill'), /6,000/);
+    assert.equal(await page.textContent('#meta-bar-gems'), '6,000');   // the menu behind the panel too
     assert.deepEqual(await page.evaluate((scroller) => ({
       top: document.getElementById(scroller).scrollTop,
       focusKept: document.activeElement.seen === true,

@@ -109,6 +109,10 @@ inline MetaRecord recordFrom(OrderedJson const& stored)
             record.synced = value.is_boolean() && value.get<bool>();
         } else if (key == "seq") {
             record.seq = countOr(value, 0);
+        } else if (key == "att") {
+            record.att = countOr(value, 0);
+        } else if (key == "ep") {
+            record.ep = value.is_string() ? value.get<std::string>() : std::string {};
         } else {
             record.unknownKeys[key] = value;
         }

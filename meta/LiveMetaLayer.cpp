@@ -39,9 +39,14 @@ LiveMetaLayer::LiveMetaLayer(MetaServices services)
               .knownItem = [this](std::string_view id) { return item(id) != nullptr; },
               .merged = [this] {
                   reapplyLooks();
-                  if (m_panel)
+                  if (m_panel) {
                       m_panel->rebuild();
+                      if (m_store)
+                          m_panel->showGems(m_store->record().gems);
+                  }
               },
+              // Once per refused state: sending it again would be refused again, and the gems stay here.
+              .refused = [this] { toast("The game server did not take your latest changes. They are kept on this device."); },
           })
 {
 }

@@ -6,6 +6,7 @@
 #include "platform/GameInput.h"
 #include "platform/UiSurface.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ public:
     // While open, brings the page on show to the current state (after a sync), patched in place so
     // that the focus, a field's text, the scroll and the pictures stay; else nothing.
     virtual void rebuild() = 0;
+    // Sets the gem counts on show (the meta bar's, the open page's), rebuilding nothing.
+    virtual void showGems(std::int64_t gems) = 0;
     // A key while the panel is open: Escape closes it; every other key keeps its platform action.
     virtual KeyOutcome key(std::string_view name) = 0;
 };

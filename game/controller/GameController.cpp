@@ -261,6 +261,8 @@ void GameController::addCoins(std::int64_t amount)
 {
     m_save.coins = addedCounter(m_save.coins, amount);
     writeSave();
+    if (m_ui)
+        m_ui->showCoins(m_save.coins);
 }
 
 void GameController::replaceSave(SaveRecord record)

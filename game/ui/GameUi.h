@@ -66,6 +66,9 @@ public:
 
     virtual void showHud(std::string const& title, std::string const& subtitle) = 0;
     virtual void updateHud(PuzzleRun const&) = 0;
+    // The coins on show (the HUD's, a screen's pill) after a change from outside a run, such as a
+    // reward claimed in the meta panel; nothing is rebuilt.
+    virtual void showCoins(std::int64_t coins) = 0;
     virtual void toast(std::string const& text) = 0;
     // Where the crossword's grid and the wheel lie while a puzzle runs, in the board's logical units:
     // the toasts keep off them.

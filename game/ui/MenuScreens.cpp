@@ -18,7 +18,7 @@ void topBarWithBack(Markup& out, std::string_view backLabel, std::string_view ba
 {
     out.open("div", { { "class", "top-bar" } });
     button(out, { .action = backAction, .label = backLabel, .classes = "small ghost back" });
-    coinPill(out, coins);
+    coinPill(out, coins, "", screenCoinsId);
     out.close("div");
 }
 
@@ -45,7 +45,7 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
     out.open("div", { { "class", "screen menu" } });
     out.open("div", { { "class", "top-bar" } });
     brandLine(out, credits);
-    coinPill(out, save.coins);
+    coinPill(out, save.coins, "", screenCoinsId);
     out.close("div");
 
     out.open("div", { { "class", "menu-centre" } });

@@ -36,5 +36,7 @@ ScreenMarkup resultsScreen(SaveRecord const&, WinSummary const&);
 // The reset button's text once it is armed.
 inline constexpr char resetArmedText[] = "Tap again to erase everything";
 inline constexpr char resetButtonId[] = "reset-button";
+// The number in a screen's coin pill: kept current when coins come from outside a run.
+inline constexpr char screenCoinsId[] = "screen-coins";
 
 }

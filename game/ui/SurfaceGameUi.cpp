@@ -135,6 +135,12 @@ void SurfaceGameUi::updateHud(PuzzleRun const& run)
     m_hud.update(m_save, run);
 }
 
+void SurfaceGameUi::showCoins(std::int64_t coins)
+{
+    m_services.surface.setText("hud-coins", std::to_string(coins));
+    m_services.surface.setText(screenCoinsId, std::to_string(coins));
+}
+
 void SurfaceGameUi::pressShuffle()
 {
     clickSound();

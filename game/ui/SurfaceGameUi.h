@@ -51,6 +51,7 @@ public:
     bool screenHidesBoard() const override { return m_screen != Screen::None && m_style == LayerStyle::None; }
     void showHud(std::string const& title, std::string const& subtitle) override;
     void updateHud(PuzzleRun const&) override;
+    void showCoins(std::int64_t coins) override;
     void toast(std::string const& text) override { m_toasts.show(text); }
     void keepClear(Rect grid, Rect wheel) override { m_hud.keepClear(grid, wheel); }
     Point jarPoint() const override { return m_hud.jarPoint(); }

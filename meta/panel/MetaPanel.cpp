@@ -211,6 +211,13 @@ void MetaPanel::rebuild()
     paint();
 }
 
+void MetaPanel::showGems(std::int64_t gems)
+{
+    std::string shown = groupedCount(gems);
+    m_services.surface.setText(barGemsId, shown);
+    m_services.surface.setText(panelGemsId, shown);
+}
+
 std::string MetaPanel::layerHtml(PanelPage page)
 {
     PanelFacts const state = facts();

@@ -59,6 +59,7 @@ public:
     void paint() override;
     bool isOpen() const override { return m_page.has_value(); }
     void rebuild() override;
+    void showGems(std::int64_t gems) override;
     KeyOutcome key(std::string_view name) override;
 
     // Shows the page, built from the current state; remembered as `tab`.

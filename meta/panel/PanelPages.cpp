@@ -5,6 +5,7 @@
 #include "meta/cosmetics/EffectChoice.h"
 #include "meta/cosmetics/ItemCatalogue.h"
 #include "meta/panel/KeyTab.h"
+#include "meta/sync/SyncRecord.h"
 
 #include <algorithm>
 
@@ -30,12 +31,13 @@ void picture(Markup& out, PanelPictures& pictures, std::string_view idPrefix, in
 
 void gemIcon(Markup& out) { out.empty("i", { { "class", "meta-gem" }, { "aria-hidden", "true" } }); }
 
-void gemPill(Markup& out, PanelFacts const& facts)
+// The number has an id of its own, so that a sync answer can set it without rebuilding what holds it.
+void gemPill(Markup& out, PanelFacts const& facts, std::string_view numberId)
 {
     out.open("span", { { "class", "meta-pill" }, { "title", "Gems" } });
     gemIcon(out);
     out.element("span", { { "class", "visually-hidden" } }, "Gems: ");
-    out.text(groupedCount(facts.record.gems));
+    out.element("span", { { "id", numberId } }, groupedCount(facts.record.gems));
     out.close("span");
 }
 
@@ -43,7 +45,7 @@ void head(Markup& out, std::string_view title, PanelFacts const& facts)
 {
     out.open("div", { { "class", "meta-head" } });
     out.element("h2", { { "class", "meta-title" }, { "id", "meta-title" } }, title);
-    gemPill(out, facts);
+    gemPill(out, facts, panelGemsId);
     // The close button shows the symbol "×" only; its name is the word it stands for.
     out.open("button", { { "type", "button" }, { "class", "meta-close" }, { "data-action", "close" }, { "aria-label", "Close" },
                            { "title", "Close" } });
@@ -122,7 +124,12 @@ void trackCell(Markup& out, std::optional<Reward> const& reward, int tier, Colum
         classes += " claimed";
     out.open("div", { { "class", classes } });
     rewardHtml(out, *reward, facts, pictures);
-    if (claimed) {
+    // Coins stay on the device that claimed them: said where it shows, so that nobody takes them as lost.
+    bool elsewhere = claimed && reward->kind == Reward::Kind::Coins && progress && claimedElsewhere(*progress, premium, tier);
+    if (elsewhere) {
+        out.element("span", { { "class", "meta-tick" }, { "role", "img" }, { "aria-label", "Claimed on another device" } }, "✓");
+        out.element("span", { { "class", "meta-away" } }, "Claimed on another device");
+    } else if (claimed) {
         out.element("span", { { "class", "meta-tick" }, { "role", "img" }, { "aria-label", "Claimed" } }, "✓");
     } else if (reached) {
         std::string argument = std::to_string(tier) + (premium ? ":p" : ":f");
@@ -447,7 +454,7 @@ std::string metaBarHtml(PanelFacts const& facts, int claimableCount, PanelPictur
     out.empty("i", { { "class", "meta-bag-icon" }, { "aria-hidden", "true" } });
     out.text("Shop");
     out.close("button");
-    gemPill(out, facts);
+    gemPill(out, facts, barGemsId);
     out.close("div");
     out.close("div");
     return out.take();

@@ -47,6 +47,10 @@ std::string pageHtml(PanelPage, PanelFacts const&, PanelPictures&);
 // Whether the page takes the wide box (620 pixels) rather than the narrow one (460).
 bool pageIsWide(PanelPage, PanelFacts const&);
 
+// The numbers of the gem pills: the open page's head, and the meta bar on the main menu.
+inline constexpr char panelGemsId[] = "meta-head-gems";
+inline constexpr char barGemsId[] = "meta-bar-gems";
+
 // The meta bar: the season button (when a season runs), "Daily gift", "Shop" and the gem pill. The
 // bar's actions carry the prefix "meta-", since it lives among the host's own controls.
 std::string metaBarHtml(PanelFacts const&, int claimableCount, PanelPictures&);

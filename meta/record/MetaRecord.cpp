@@ -85,6 +85,10 @@ OrderedJson metaRecordJson(MetaRecord const& record)
     json["pend"] = record.pend;
     json["synced"] = record.synced;
     json["seq"] = record.seq;
+    if (record.att != 0)
+        json["att"] = record.att;
+    if (!record.ep.empty())
+        json["ep"] = record.ep;
     appendUnknown(json, record.unknownKeys);
     return json;
 }
@@ -125,7 +129,11 @@ std::string metaRecordText(MetaRecord const& record)
     out.key("pend").number(record.pend);
     out.key("synced").boolean(record.synced);
     out.key("seq").number(record.seq);
-    out.unknown(record.unknownKeys, { "v", "gems", "inv", "eq", "fx", "daily", "seasons", "pend", "synced", "seq" });
+    if (record.att != 0)
+        out.key("att").number(record.att);
+    if (!record.ep.empty())
+        out.key("ep").string(record.ep);
+    out.unknown(record.unknownKeys, { "v", "gems", "inv", "eq", "fx", "daily", "seasons", "pend", "synced", "seq", "att", "ep" });
     out.close('}');
     return std::move(out.text);
 }

@@ -43,6 +43,8 @@ struct MetaRecord {
     std::int64_t pend { 0 };                                     // gems gained minus spent since the last sync
     bool synced { false };
     std::int64_t seq { 0 };
+    std::int64_t att { 0 };   // times exchange `seq` + 1 has been sent without an answer; stored only when not 0
+    std::string ep;           // the epoch `seq` counts in; stored only when not empty
     OrderedJson unknownKeys;
 
     bool owns(std::string_view itemId) const;

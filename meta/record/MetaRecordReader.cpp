@@ -233,6 +233,10 @@ private:
             m_record.synced = value.is_boolean() && value.get<bool>();
         else if (m_key == "seq")
             m_record.seq = countOr(value, 0);
+        else if (m_key == "att")
+            m_record.att = countOr(value, 0);
+        else if (m_key == "ep")
+            m_record.ep = value.is_string() ? value.get<std::string>() : std::string {};
         else
             m_record.unknownKeys[std::string(m_key)] = std::move(value);
     }
@@ -376,7 +380,7 @@ private:
 
     static bool isKnownTopKey(std::string_view key)
     {
-        for (char const* known : { "v", "gems", "inv", "eq", "fx", "daily", "seasons", "pend", "synced", "seq" })
+        for (char const* known : { "v", "gems", "inv", "eq", "fx", "daily", "seasons", "pend", "synced", "seq", "att", "ep" })
             if (key == known)
                 return true;
         return false;

@@ -15,6 +15,8 @@ inline constexpr std::string_view playerStoreKey = "tarnel.player";
 inline constexpr std::string_view deviceStoreKey = "tarnel.device";
 inline constexpr std::string_view keyOnStoreKey = "tarnel.keyon";
 
+std::string randomKeyText(SecureRandom&, std::size_t length);
+
 class PlayerIdentity {
 public:
     // Both must outlive this object.
@@ -31,6 +33,10 @@ public:
     // This device now uses that account: the id is stored and the key switched on. Fails, changing
     // nothing, when the id cannot be stored: the exchanges would go on under the old one.
     Result<Ok> adoptPlayer(std::string const& playerId);
+    // A new epoch for a run of exchanges (a record started afresh, a join); empty when the random
+    // source fails.
+    std::string newEpoch() { return randomKeyText(m_random, epochLength); }
+    static constexpr std::size_t epochLength = 16;
 
 private:
     std::string storedOrMade(std::string_view storeKey, bool (*valid)(std::string_view), std::string_view prefix, std::size_t length);

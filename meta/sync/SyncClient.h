@@ -1,7 +1,10 @@
 // SyncClient: the sync exchange with the maker's game server. One exchange at a time sends the
 // record's changes, and the answer is merged, saved and shown. The client never loses or counts a
 // gem twice on its side: a failed exchange leaves `pend` and `seq` as they were, so the next one
-// repeats the same number and the server recognises it.
+// repeats the same number with the next attempt number (`att`, counted in the saved record), and the
+// server takes only the newest attempt it has seen. A join moves no gems itself: any attempt still
+// unanswered with the current account is settled first, and what the record owes the joined account
+// follows in an ordinary exchange with it.
 #pragma once
 
 #include "base/LifetimeGuard.h"
@@ -30,8 +33,9 @@ struct SyncOptions {
 };
 
 // An answer to one POST: the account's state, the server not knowing the player, or nothing usable.
+// Refused: the server judged the request bad (a 4xx other than 404); sending it again changes nothing.
 struct PostSyncAnswer {
-    enum class Kind { Answer, Unknown, None } kind { Kind::None };
+    enum class Kind { Answer, Unknown, None, Refused } kind { Kind::None };
     SyncAnswer answer;
 };
 
@@ -40,6 +44,7 @@ struct SyncHost {
     std::function<MetaStore*()> store;                     // null while the layer has no store yet
     std::function<bool(std::string_view)> knownItem;       // in this game's catalogue
     std::function<void()> merged;                          // looks reapplied, open page rebuilt
+    std::function<void()> refused {};                      // optional: the server refused the state once
 };
 
 class SyncClient {
@@ -60,12 +65,17 @@ public:
     void setGame(std::string game) { m_game = std::move(game); }
     bool syncing() const { return m_syncing; }
     std::string sig() const;
-    // Never synced, or changed since the last successful exchange of this run.
+    // Never synced, or changed since the last successful exchange of this run; a state the server
+    // refused counts as clean until it changes, so that it is not sent again at every hide.
     bool dirty() const;
     std::string const& lastSig() const { return m_lastSig; }
 
 private:
-    void answered(PostSyncAnswer const&, SyncOptions const&, SyncNumbers, Done const&);
+    // The exchanges of one sync(): each ends in `then`, and the last one ends the sync.
+    void exchange(KeepAlive, bool retried, Done then);
+    void join(SyncOptions const&, Done then);
+    void finish(SyncResult, bool merged, Done const&);
+    void noteRefusal();
 
     PlayerIdentity& m_identity;
     HttpClient& m_http;
@@ -74,6 +84,7 @@ private:
     SyncHost m_host;
     bool m_syncing { false };
     std::string m_lastSig;
+    std::string m_refusedSig;   // the signature of the last state the server refused; empty when none
     LifetimeGuard m_guard;   // answers that arrive after the client is gone do nothing
 };
 

@@ -25,19 +25,6 @@ void writeSeasons(JsonWriter& out, MetaRecord const& record)
     out.close('}');
 }
 
-// A season key as the server keeps them: a season id of 2 to 24 characters of a-z, 0-9 and "-",
-// then "-" and a four-digit year.
-bool isSeasonKey(std::string_view key)
-{
-    if (key.size() < 7 || key.size() > 29 || key[key.size() - 5] != '-')
-        return false;
-    auto idChar = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::string_view id = key.substr(0, key.size() - 5);
-    std::string_view year = key.substr(key.size() - 4);
-    return std::all_of(id.begin(), id.end(), idChar) && std::all_of(year.begin(), year.end(), digit);
-}
-
 // Compared as text, so only the exact form counts: four-digit year, two-digit month and day.
 bool isExactDayKey(std::string_view text)
 {
@@ -89,11 +76,24 @@ std::vector<int> tiersOf(JsonValue const& entry, char const* column)
     return tiers;
 }
 
-void appendMissing(std::vector<int>& into, std::vector<int> const& from)
+constexpr char awayKey[] = "away";
+
+// Appends the tiers missing locally and notes them as claimed on another device.
+void appendMissing(SeasonProgress& progress, bool premium, std::vector<int> const& from)
 {
-    for (int tier : from)
-        if (std::find(into.begin(), into.end(), tier) == into.end())
-            into.push_back(tier);
+    std::vector<int>& into = premium ? progress.prem : progress.free;
+    for (int tier : from) {
+        if (std::find(into.begin(), into.end(), tier) != into.end())
+            continue;
+        into.push_back(tier);
+        OrderedJson& away = progress.unknownKeys[awayKey];
+        if (!away.is_object())
+            away = OrderedJson::object();
+        OrderedJson& column = away[premium ? "prem" : "free"];
+        if (!column.is_array())
+            column = OrderedJson::array();
+        column.push_back(tier);
+    }
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
@@ -106,16 +106,52 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b)
 
 }
 
-SyncNumbers syncNumbers(MetaRecord const& record, bool join)
+SyncNumbers syncNumbers(MetaRecord const& record, bool join, std::string joinEpoch)
 {
-    bool wholeBalance = join || !record.synced;
+    if (join)
+        return { .delta = 0, .seq = 1, .settles = 0, .att = 1, .epoch = std::move(joinEpoch), .join = true };
+    bool wholeBalance = !record.synced;
     std::int64_t delta = std::clamp(wholeBalance ? record.gems : record.pend, -SyncBounds::maxDelta, SyncBounds::maxDelta);
-    // A record that never reached the server (a join from it too) sends its whole balance, which
-    // settles all of `pend` bar what of the balance stays unsent: gems a missing or damaged `pend`
-    // did not count are then not taken off again by the next exchange.
-    bool firstExchange = !record.synced;
-    std::int64_t settles = firstExchange ? saturatingAdd(record.pend, -saturatingAdd(record.gems, -delta)) : delta;
-    return { .delta = delta, .seq = join ? 1 : record.seq + 1, .settles = settles };
+    // A record that never reached the server sends its whole balance, which settles all of `pend`
+    // bar what of the balance stays unsent: gems a missing or damaged `pend` did not count are then
+    // not taken off again by the next exchange.
+    std::int64_t settles = wholeBalance ? saturatingAdd(record.pend, -saturatingAdd(record.gems, -delta)) : delta;
+    return { .delta = delta,
+        .seq = record.seq + 1,
+        .settles = settles,
+        .att = std::clamp<std::int64_t>(record.att + 1, 1, syncBounds::maxExact),
+        .epoch = record.ep,
+        .join = false };
+}
+
+namespace {
+
+// The seasons as the server takes them: known keys, counts clamped, tiers in range, never twice.
+void writeSendableSeasons(JsonWriter& out, MetaRecord const& record)
+{
+    out.open('{');
+    std::size_t written = 0;
+    std::vector<int> tiers;
+    for (auto const& [key, progress] : record.seasons) {
+        if (written == syncBounds::maxSeasons)
+            break;
+        if (!syncBounds::isSeasonKey(key))
+            continue;
+        ++written;
+        out.key(key).open('{');
+        out.key("pts").number(syncBounds::clampCount(progress.pts));
+        for (auto [name, list] : { std::pair { "free", &progress.free }, std::pair { "prem", &progress.prem } }) {
+            tiers.clear();
+            for (int tier : *list)
+                if (tier >= 0 && tier <= syncBounds::maxTierIndex && std::find(tiers.begin(), tiers.end(), tier) == tiers.end())
+                    tiers.push_back(tier);
+            out.key(name).tiers(tiers);
+        }
+        out.close('}');
+    }
+    out.close('}');
+}
+
 }
 
 std::string syncRequestText(SyncRequest const& request, std::string const& player, std::string const& device)
@@ -126,20 +162,29 @@ std::string syncRequestText(SyncRequest const& request, std::string const& playe
     out.text.reserve(1024 + 32 * state.inv.size() + 96 * state.seasons.size());
     out.open('{');
     out.key("game").string(request.game);
-    out.key("delta").number(request.numbers.delta);
+    out.key("delta").number(std::clamp(request.numbers.delta, -syncBounds::maxDelta, syncBounds::maxDelta));
     out.key("seq").number(request.numbers.seq);
+    out.key("att").number(request.numbers.att);
+    out.key("ep").string(request.numbers.epoch);
     out.key("inv").open('[');
-    for (std::string const& id : state.inv)
-        out.item().string(id);
+    std::size_t items = 0;
+    for (std::string const& id : state.inv) {
+        if (items == syncBounds::maxItems)
+            break;
+        if (syncBounds::isItemId(id)) {
+            out.item().string(id);
+            ++items;
+        }
+    }
     out.close(']');
     out.key("seasons");
-    writeSeasons(out, state);
+    writeSendableSeasons(out, state);
     out.key("daily").open('{');
-    out.key("last").string(state.daily.last);
-    out.key("step").number(state.daily.step);
-    out.key("total").number(state.daily.total);
+    out.key("last").string(isExactDayKey(state.daily.last) ? state.daily.last : std::string {});
+    out.key("step").number(std::clamp(state.daily.step, 0, syncBounds::maxDailyStep));
+    out.key("total").number(syncBounds::clampCount(state.daily.total));
     out.close('}');
-    out.key("join").boolean(!request.joinPlayer.empty());
+    out.key("join").boolean(request.numbers.join || !request.joinPlayer.empty());
     out.key("player").string(player);
     out.key("device").string(device);
     out.close('}');
@@ -177,6 +222,9 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
 
     SyncAnswer answer;
     answer.gems = std::clamp<std::int64_t>(*balance, 0, SyncBounds::maxGems);
+    // Only a plain false says nothing was taken; a server that does not say took the request.
+    if (JsonValue const* applied = member(json, "applied"); applied && applied->IsFalse())
+        answer.applied = false;
     if (JsonValue const* inv = member(json, "inv"); inv && inv->IsArray()) {
         answer.inv.reserve(inv->Size());
         for (auto const& id : inv->GetArray())
@@ -188,7 +236,7 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
             if (answer.seasons.size() >= SyncBounds::maxSeasons)
                 break;
             std::string_view key(name.GetString(), name.GetStringLength());
-            if (!isSeasonKey(key) || !entry.IsObject())
+            if (!syncBounds::isSeasonKey(key) || !entry.IsObject())
                 continue;
             SeasonProgress progress;
             if (JsonValue const* pts = member(entry, "pts"))
@@ -215,11 +263,22 @@ std::optional<SyncAnswer> parseSyncAnswer(std::string_view body)
 
 void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers sent, std::function<bool(std::string_view)> const& knownItem)
 {
-    // What remains of `pend` is what changed while the request was under way.
-    record.pend = saturatingAdd(record.pend, -sent.settles);
-    record.gems = std::clamp<std::int64_t>(saturatingAdd(answer.gems, record.pend), 0, SyncBounds::maxGems);
-    record.synced = true;
-    record.seq = sent.seq;
+    if (answer.applied) {
+        if (sent.join) {
+            // Nothing was settled with the joined account yet: a record that never reached the server
+            // owes it the whole balance, any other what it gained or spent since its last exchange.
+            if (!record.synced)
+                record.pend = record.gems;
+            record.ep = sent.epoch;
+        } else {
+            // What remains of `pend` is what changed while the request was under way.
+            record.pend = saturatingAdd(record.pend, -sent.settles);
+        }
+        record.gems = std::clamp<std::int64_t>(saturatingAdd(answer.gems, record.pend), 0, SyncBounds::maxGems);
+        record.synced = true;
+        record.seq = sent.seq;
+        record.att = 0;
+    }
 
     // A whole account answers with every item the record owns: a set, not a search per item.
     std::unordered_set<std::string_view> owned(record.inv.begin(), record.inv.end());
@@ -239,8 +298,8 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
             mine = &record.seasons.back().second;
         }
         mine->pts = std::max(mine->pts, theirs.pts);
-        appendMissing(mine->free, theirs.free);
-        appendMissing(mine->prem, theirs.prem);
+        appendMissing(*mine, false, theirs.free);
+        appendMissing(*mine, true, theirs.prem);
     }
 
     if (answer.daily && answer.daily->last > record.daily.last) {
@@ -248,6 +307,17 @@ void mergeSyncAnswer(MetaRecord& record, SyncAnswer const& answer, SyncNumbers s
         record.daily.step = answer.daily->step;
         record.daily.total = answer.daily->total;
     }
+}
+
+bool claimedElsewhere(SeasonProgress const& progress, bool premium, int tier)
+{
+    auto away = progress.unknownKeys.find(awayKey);
+    if (away == progress.unknownKeys.end() || !away->is_object())
+        return false;
+    auto column = away->find(premium ? "prem" : "free");
+    if (column == away->end() || !column->is_array())
+        return false;
+    return std::any_of(column->begin(), column->end(), [tier](OrderedJson const& value) { return value.is_number_integer() && value.get<int>() == tier; });
 }
 
 std::string recordSig(MetaRecord const& record)

@@ -16,10 +16,15 @@
 
 namespace lexorb::server {
 
-// The last exchange a device made with one game of an account: its number and the delta applied.
+// The last exchange a device made with one game of an account: its number, the delta applied for it
+// (all attempts together), the highest attempt taken, the epoch it counts in and the epochs this
+// device has left behind with this account (newest last, space-separated), whose copies are stale.
 struct ExchangeMark {
     std::int64_t seq { 0 };
     std::int64_t delta { 0 };
+    std::int64_t att { 0 };
+    std::string epoch;
+    std::string retired;
 
     bool operator==(ExchangeMark const&) const = default;
 };

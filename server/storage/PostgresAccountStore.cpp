@@ -44,6 +44,9 @@ CREATE TABLE IF NOT EXISTS exchanges (
     delta BIGINT NOT NULL,
     PRIMARY KEY (player, game, device)
 );
+ALTER TABLE exchanges ADD COLUMN IF NOT EXISTS att BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE exchanges ADD COLUMN IF NOT EXISTS ep TEXT NOT NULL DEFAULT '';
+ALTER TABLE exchanges ADD COLUMN IF NOT EXISTS retired TEXT NOT NULL DEFAULT '';
 CREATE TABLE IF NOT EXISTS hello_counts (
     day TEXT NOT NULL,
     game TEXT NOT NULL,
@@ -71,10 +74,11 @@ constexpr std::array<PreparedStatement, 10> statements { {
     { "upsert_game",
         "INSERT INTO account_games (player, game, inv, seasons, daily) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT (player, game) DO UPDATE SET inv = excluded.inv, seasons = excluded.seasons, daily = excluded.daily" },
-    { "select_exchange", "SELECT seq, delta FROM exchanges WHERE player = $1 AND game = $2 AND device = $3" },
+    { "select_exchange", "SELECT seq, delta, att, ep, retired FROM exchanges WHERE player = $1 AND game = $2 AND device = $3" },
     { "upsert_exchange",
-        "INSERT INTO exchanges (player, game, device, seq, delta) VALUES ($1, $2, $3, $4, $5) "
-        "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta" },
+        "INSERT INTO exchanges (player, game, device, seq, delta, att, ep, retired) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+        "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta, att = excluded.att, "
+        "ep = excluded.ep, retired = excluded.retired" },
     { "add_hello",
         "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES ($1, $2, $3, $4, $5) "
         "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = hello_counts.count + excluded.count" },
@@ -257,9 +261,10 @@ public:
             return std::optional<ExchangeMark> {};
         auto seq = row.value()->integer(0, 0);
         auto delta = row.value()->integer(0, 1);
-        if (!seq || !delta)
+        auto att = row.value()->integer(0, 2);
+        if (!seq || !delta || !att)
             return Error { "a stored exchange is not numbers" };
-        return std::optional<ExchangeMark> { ExchangeMark { *seq, *delta } };
+        return std::optional<ExchangeMark> { ExchangeMark { *seq, *delta, *att, row.value()->text(0, 3), row.value()->text(0, 4) } };
     }
 
     Result<Ok> writeAccount(std::string const& player, std::int64_t gems) override
@@ -275,7 +280,8 @@ public:
 
     Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override
     {
-        return done(runPrepared(m_connection, m_timeout, "upsert_exchange", { player, game, device, std::to_string(mark.seq), std::to_string(mark.delta) }));
+        return done(runPrepared(m_connection, m_timeout, "upsert_exchange",
+            { player, game, device, std::to_string(mark.seq), std::to_string(mark.delta), std::to_string(mark.att), mark.epoch, mark.retired }));
     }
 
 private:

@@ -35,6 +35,9 @@ CREATE TABLE IF NOT EXISTS exchanges (
     device TEXT NOT NULL,
     seq INTEGER NOT NULL,
     delta INTEGER NOT NULL,
+    att INTEGER NOT NULL DEFAULT 0,
+    ep TEXT NOT NULL DEFAULT '',
+    retired TEXT NOT NULL DEFAULT '',
     PRIMARY KEY (player, game, device)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS hello_counts (
@@ -58,6 +61,28 @@ constexpr unsigned long long minimumFreeBytes = 1024 * 1024;
 Error sqliteError(sqlite3* database, std::string_view doing)
 {
     return Error { std::string(doing) + ": " + sqlite3_errmsg(database) };
+}
+
+// A database made before exchanges kept attempts and epochs gets their columns; its marks read as
+// attempt 0 of the empty epoch, which is what the devices of that time send.
+Result<Ok> addExchangeColumns(sqlite3* database)
+{
+    bool hasAtt = false;
+    sqlite3_stmt* columns = nullptr;
+    if (sqlite3_prepare_v2(database, "SELECT name FROM pragma_table_info('exchanges')", -1, &columns, nullptr) != SQLITE_OK)
+        return sqliteError(database, "reading the exchanges table");
+    while (sqlite3_step(columns) == SQLITE_ROW)
+        if (std::string_view(reinterpret_cast<char const*>(sqlite3_column_text(columns, 0))) == "att")
+            hasAtt = true;
+    sqlite3_finalize(columns);
+    if (hasAtt)
+        return Ok {};
+    char const* alter = "ALTER TABLE exchanges ADD COLUMN att INTEGER NOT NULL DEFAULT 0;"
+                        "ALTER TABLE exchanges ADD COLUMN ep TEXT NOT NULL DEFAULT '';"
+                        "ALTER TABLE exchanges ADD COLUMN retired TEXT NOT NULL DEFAULT '';";
+    if (sqlite3_exec(database, alter, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqliteError(database, "adding the exchanges' attempt columns");
+    return Ok {};
 }
 
 // One prepared statement, reset after every use.
@@ -216,7 +241,7 @@ public:
         auto found = select.step();
         std::optional<ExchangeMark> mark;
         if (found && found.value())
-            mark = ExchangeMark { select.integer(0), select.integer(1) };
+            mark = ExchangeMark { select.integer(0), select.integer(1), select.integer(2), select.text(3), select.text(4) };
         select.reset();
         if (!found)
             return found.error();
@@ -240,7 +265,15 @@ public:
 
     Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override
     {
-        return m_statements.upsertExchange.bind(1, player).bind(2, game).bind(3, device).bind(4, mark.seq).bind(5, mark.delta).run();
+        return m_statements.upsertExchange.bind(1, player)
+            .bind(2, game)
+            .bind(3, device)
+            .bind(4, mark.seq)
+            .bind(5, mark.delta)
+            .bind(6, mark.att)
+            .bind(7, std::string_view(mark.epoch))
+            .bind(8, std::string_view(mark.retired))
+            .run();
     }
 
 private:
@@ -283,6 +316,8 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
         sqlite3_free(message);
         return error;
     }
+    if (auto added = addExchangeColumns(database); !added)
+        return added.error();
     if (auto prepared = store->prepare(); !prepared)
         return prepared.error();
     return store;
@@ -317,10 +352,11 @@ Result<Ok> SqliteAccountStore::prepare()
         { &s.upsertGame,
             "INSERT INTO account_games (player, game, inv, seasons, daily) VALUES (?1, ?2, ?3, ?4, ?5) "
             "ON CONFLICT (player, game) DO UPDATE SET inv = excluded.inv, seasons = excluded.seasons, daily = excluded.daily" },
-        { &s.selectExchange, "SELECT seq, delta FROM exchanges WHERE player = ?1 AND game = ?2 AND device = ?3" },
+        { &s.selectExchange, "SELECT seq, delta, att, ep, retired FROM exchanges WHERE player = ?1 AND game = ?2 AND device = ?3" },
         { &s.upsertExchange,
-            "INSERT INTO exchanges (player, game, device, seq, delta) VALUES (?1, ?2, ?3, ?4, ?5) "
-            "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta" },
+            "INSERT INTO exchanges (player, game, device, seq, delta, att, ep, retired) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+            "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta, att = excluded.att, "
+            "ep = excluded.ep, retired = excluded.retired" },
         { &s.addHello,
             "INSERT INTO hello_counts (day, game, platform, fresh, count) VALUES (?1, ?2, ?3, ?4, ?5) "
             "ON CONFLICT (day, game, platform, fresh) DO UPDATE SET count = count + excluded.count" },

@@ -16,20 +16,33 @@ namespace lexorb::server {
 struct ExchangeAnswer {
     std::int64_t gems { 0 };
     GameState state;
+    bool applied { true };   // false when nothing of the request's delta was taken
 
     bool operator==(ExchangeAnswer const&) const = default;
 };
 
-// How much of a request's delta to apply, given the device's last exchange with this game.
-//  - A new number (or the first exchange): all of it.
-//  - The same number again: the device never saw the answer and is asking again. Its `pend` still
-//    holds what was applied then plus anything gained or spent since, so only the difference is
-//    applied: a retry never counts twice, and nothing gained meanwhile is lost.
-//  - An older number: a device that went back to an older record; nothing is applied. A join is the
-//    exception: it always starts at 1, and a device that joins an account again is a new start.
+// How much of a request's delta to apply, given the device's last exchange with this game. Numbers
+// count within an epoch, which the device starts afresh (a new record, a join); a device that sends
+// none has the empty one.
+//  - The first exchange, or a new epoch: all of it. The epoch it replaces is retired: its copies still
+//    on the way are stale.
+//  - A retired epoch: nothing.
+//  - A new number: all of it.
+//  - The same number again with a higher attempt: the device never saw the answer and is asking
+//    again. Its `pend` still holds what was applied then plus anything gained or spent since, so only
+//    the difference is applied: a retry never counts twice, and nothing gained meanwhile is lost.
+//  - The same number with an attempt already taken or passed (a duplicate, or an original that
+//    arrives after its retry): nothing.
+//  - An older number: a device that went back to an older record; nothing.
+// A join from a device that counts attempts moves no gems and leaves the mark as it is: the device
+// sends what it owes the account in ordinary exchanges, in the epoch the join began, and a late copy
+// of a join can then neither count twice nor retire the epoch the device counts in.
+// Devices that do not count attempts send none (attempt 0): for them the same number again is a
+// retry, and a join an older number starts again, as they expect.
 struct DeltaDecision {
     std::int64_t apply { 0 };
     ExchangeMark mark;
+    bool applied { true };
 
     bool operator==(DeltaDecision const&) const = default;
 };

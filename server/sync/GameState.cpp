@@ -12,15 +12,7 @@ namespace {
 using Json = nlohmann::json;
 using Limits = GameStateLimits;
 
-// A season key is a season id (2 to 24 characters of a-z, 0-9 and -) and the four-digit year of its
-// window's start.
-bool isSeasonKey(std::string_view key)
-{
-    if (key.size() < 2 + 5 || key.size() > 24 + 5 || key[key.size() - 5] != '-')
-        return false;
-    return isWordOf(key.substr(0, key.size() - 5), "abcdefghijklmnopqrstuvwxyz0123456789-", key.size() - 5)
-        && isWordOf(key.substr(key.size() - 4), "0123456789", 4);
-}
+bool isSeasonKey(std::string_view key) { return syncBounds::isSeasonKey(key); }
 
 template<typename T>
 void appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t limit)
@@ -75,7 +67,7 @@ Result<std::vector<std::string>> invFromJson(Json const& value)
     std::vector<std::string> items;
     items.reserve(value.size());
     for (Json const& entry : value) {
-        if (!entry.is_string() || !isLowerId(entry.get_ref<std::string const&>(), Limits::maxItemIdLength))
+        if (!entry.is_string() || !syncBounds::isItemId(entry.get_ref<std::string const&>()))
             return Error { "inv: item ids are 1 to 64 characters of a-z, 0-9 and -" };
         std::string const& id = entry.get_ref<std::string const&>();
         if (std::find(items.begin(), items.end(), id) == items.end())

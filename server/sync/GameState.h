@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/SyncBounds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,12 +41,13 @@ struct GameState {
 
 // Bounds of a valid state. A real record stays far inside them; they exist so that a request can
 // neither bloat an account nor carry a number the page's JavaScript cannot hold exactly.
+// The page judges what it sends by the same bounds (base/SyncBounds.h), so a state it keeps is never refused.
 struct GameStateLimits {
-    static constexpr std::size_t maxItems = 512;
-    static constexpr std::size_t maxItemIdLength = 64;
-    static constexpr std::size_t maxSeasons = 256;
-    static constexpr int maxTierIndex = 99;
-    static constexpr std::int64_t maxCount = 1'000'000'000;   // points and gifts claimed
+    static constexpr std::size_t maxItems = syncBounds::maxItems;
+    static constexpr std::size_t maxItemIdLength = syncBounds::maxItemIdLength;
+    static constexpr std::size_t maxSeasons = syncBounds::maxSeasons;
+    static constexpr int maxTierIndex = syncBounds::maxTierIndex;
+    static constexpr std::int64_t maxCount = syncBounds::maxCount;   // points and gifts claimed
 };
 
 // Items and claimed tiers by union (new ones appended in the order sent), points by maximum, the

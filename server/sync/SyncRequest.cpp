@@ -1,6 +1,7 @@
 // Reading a sync request; see SyncRequest.h.
 #include "server/sync/SyncRequest.h"
 
+#include "base/SyncBounds.h"
 #include "server/sync/JsonFields.h"
 
 namespace lexorb::server {
@@ -63,6 +64,18 @@ Result<SyncRequest> parseSyncRequest(std::string_view body, std::set<std::string
     if (!seq)
         return Error { "seq: must be an integer from 1 to 2^53-1" };
     request.seq = *seq;
+    if (object.contains("att")) {
+        auto att = number("att", 0, SyncLimits::maxSeq);
+        if (!att)
+            return Error { "att: must be an integer from 0 to 2^53-1" };
+        request.att = *att;
+    }
+    if (object.contains("ep")) {
+        std::string const* epoch = text("ep");
+        if (!epoch || !syncBounds::isEpoch(*epoch))
+            return Error { "ep: must be up to 32 characters of a-z and 0-9" };
+        request.epoch = *epoch;
+    }
     if (auto join = object.find("join"); join != object.end()) {
         if (!join->is_boolean())
             return Error { "join: must be true or false" };

@@ -16,6 +16,8 @@ struct SyncRequest {
     std::string game;
     std::int64_t delta { 0 };   // gem change since the device's last successful exchange
     std::int64_t seq { 0 };     // number of this exchange; a repeat after a lost answer sends it again
+    std::int64_t att { 0 };     // the device's attempt at this number, from 1; 0 from devices that do not count
+    std::string epoch;          // the run of numbers `seq` counts in; empty from devices that have none
     GameState state;
     bool join { false };        // the device takes over the account of a typed key
     std::string player;

@@ -577,6 +577,7 @@ TEST(GameController, HostCallbacks)
     game.meta->options.addCoins(25);
     EXPECT_EQ(game.save().coins, 125);
     EXPECT_NE(game.storedText().find(R"("coins":125)"), std::string::npos);
+    EXPECT_EQ(game.ui->coinsShown, 125);   // the pill behind the panel follows at once
     game.meta->options.onClose();
     EXPECT_EQ(game.log.matching("ui showMenu").size(), 2u);
     game.game().play(levelOneIndex);

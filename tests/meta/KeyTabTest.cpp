@@ -301,5 +301,25 @@ TEST(KeyTab, AMergedAnswerReappliesLooksAndRebuildsTheOpenPage)
     }), 0);
 }
 
+// A sync answer that changes the balance sets every gem count on show: the menu's meta bar behind
+// the panel and the open page's head, without the menu being built again.
+TEST(KeyTab, ASyncAnswerSetsTheGemCountsOnShow)
+{
+    KeyRig rig;
+    rig.store.write("tarnel.keyon", "1").value();
+    rig.store.write("tarnel.vm.lexorb", R"({"v":1,"gems":280,"pend":0,"synced":true,"seq":4})").value();
+    rig.start();
+    rig.surface.setHtml("screen", rig.layer->menuHtml());
+    rig.panel->open(PanelPage::Shop);
+    ASSERT_EQ(rig.surface.textOf(barGemsId), "280");
+    rig.surface.calls.clear();
+    rig.time.advance(1200);
+    rig.http.answer(rig.lastSync(), 200, R"({"gems":30})");
+    EXPECT_EQ(rig.surface.textOf(barGemsId), "30");
+    EXPECT_EQ(rig.surface.textOf(panelGemsId), "30");
+    auto const& calls = rig.surface.calls;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](std::string const& call) { return call.starts_with("setHtml screen"); }), 0);
+}
+
 }
 }

@@ -4,6 +4,7 @@
 #include "meta/LiveMetaLayer.h"
 #include "meta/MetaJson.h"
 #include "meta/panel/MetaPanel.h"
+#include "meta/sync/SyncRecord.h"
 #include "platform/InMemoryKeyValueStore.h"
 #include "tests/support/FakeHttpClient.h"
 #include "tests/support/FakeTime.h"
@@ -313,6 +314,35 @@ TEST(SeasonPage, HeroTiersAndClaims)
     rig.press("claim", "1:f");
     EXPECT_EQ(rig.coins, 200);
     EXPECT_EQ(rig.toastTexts().back(), "+200 coins");
+}
+
+// A coin tier that a sync answer says was claimed on another device reads as such here: the coins
+// stayed with that device. A tier claimed here reads as claimed, and so does an item tier from there.
+TEST(SeasonPage, CoinTiersClaimedOnAnotherDeviceSaySo)
+{
+    PanelRig rig;
+    rig.start();
+    rig.meta().addPoints(rig.seasonKey(), 1250);
+    rig.panel->open(PanelPage::Season);
+    rig.press("claim", "2:f");   // claimed here
+    int const coinsHere = rig.coins;
+    SyncAnswer answer;
+    answer.gems = rig.record().gems;
+    SeasonProgress theirs;
+    theirs.free = { 1 };   // 200 coins
+    theirs.prem = { 1 };   // the Winter deluxe scenery
+    answer.seasons.emplace_back(rig.seasonKey(), theirs);
+    mergeSyncAnswer(rig.meta().record(), answer, {}, [](std::string_view) { return true; });
+    rig.meta().save();
+    rig.panel->rebuild();
+    EXPECT_EQ(rig.texts("meta-away"), std::vector<std::string> { "Claimed on another device" });
+    EXPECT_EQ(rig.surface.withClass("claimed", rig.box()).size(), 3u);
+    EXPECT_EQ(rig.coins, coinsHere);
+    // Kept across a restart: the note is part of the stored record.
+    rig.layer.reset();
+    rig.start();
+    rig.panel->open(PanelPage::Season);
+    EXPECT_EQ(rig.texts("meta-away").size(), 1u);
 }
 
 TEST(SeasonPage, ProgressFillsByTheLastTier)

@@ -39,6 +39,13 @@ TEST(PlayerKey, NormaliseKeyTable)
         { "01234-56789-ABCDE-FGHJK", id },                           // no TAR-
         { "0123456789abcdefghjk", id },
         { "TAR_01234.56789\tABCDE\nFGHJK", id },                     // underscores, dots, any white space
+        // Unicode white space as chat apps and word processors paste it: no-break, figure, narrow
+        // no-break and em spaces, zero-width space and joiner, word joiner, byte-order mark, ideographic.
+        { "TAR-01234\u00A056789\u2007ABCDE\u202FFGHJK", id },
+        { "\u00A0\u2003TAR-01234-56789-ABCDE-FGHJK\u200B", id },         // before the prefix too
+        { "TAR-0\u200B1234-5\u200D6789-ABCDE\u2060-FGHJK\uFEFF", id },
+        { "\uFEFFTAR\u30000123456789abcdefghjk", id },
+        { "TAR-01234\u00A9" "56789-ABCDE-FGHJK", std::nullopt },         // a sign that is not space
         { "TAR-O1234-56789-ABCDE-FGHJK", id },                       // O counts as 0
         { "TAR-0I2L4-56789-ABCDE-FGHJK", "tk_0121456789abcdefghjk" },   // I and L count as 1
         { "TAR-01234-56789-ABCDE-FGHJU", "tk_0123456789abcdefghjv" },   // U counts as V

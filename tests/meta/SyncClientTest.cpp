@@ -26,12 +26,14 @@ struct SyncRig {
     std::unique_ptr<MetaStore> store;
     std::set<std::string, std::less<>> catalogue { "winter-scene", "spring-letters", "fx-snow" };
     int mergedCalls { 0 };
+    int refusedCalls { 0 };
     std::vector<SyncResult> results;
     SyncClient client { identity, http, "https://games.example", "lexorb",
         SyncHost {
             .store = [this] { return store.get(); },
             .knownItem = [this](std::string_view id) { return catalogue.contains(id); },
             .merged = [this] { ++mergedCalls; },
+            .refused = [this] { ++refusedCalls; },
         } };
 
     explicit SyncRig(std::string const& stored = "")
@@ -83,7 +85,6 @@ TEST(SyncClient, AFirstExchangeKeepsGemsThatPendDidNotCount)
         { R"({"v":1,"gems":1000})", false, 0, 1000 },
         { R"({"v":1,"gems":1000,"pend":"lost"})", false, 0, 1000 },
         { R"({"v":1,"gems":700,"pend":-300})", false, 0, 700 },
-        { R"({"v":1,"gems":1000})", true, 0, 6000 },
     };
     for (auto const& test : cases) {
         SyncRig rig(test.stored);
@@ -160,35 +161,133 @@ TEST(SyncClient, FirstExchangeSendsTheWholeBalanceAndSettlesPend)
     EXPECT_EQ(metaRecordFromText(*rig.kv.read(recordKey).value()).gems, 120);
 }
 
-TEST(SyncClient, AJoinSendsTheBalanceAndCarriesPendOver)
+// A join moves no gems itself: what the record had not settled goes to the joined account in an
+// ordinary exchange right after, in the epoch the join began.
+TEST(SyncClient, AJoinMovesNoGemsAndCarriesWhatIsOwedOver)
 {
-    SyncRig rig(R"({"v":1,"gems":100,"pend":10,"synced":true,"seq":7})");
+    struct Case {
+        char const* stored;
+        std::int64_t carried;   // the follow-up's delta
+    } const cases[] = {
+        { R"({"v":1,"gems":100,"pend":10,"synced":true,"seq":7})", 10 },
+        { R"({"v":1,"gems":1000,"pend":"lost"})", 1000 },   // never synced: the whole balance
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SyncRig rig(c.stored);
+        rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+        OrderedJson sent = rig.sent();
+        EXPECT_EQ(sent["delta"], 0);
+        EXPECT_EQ(sent["seq"], 1);
+        EXPECT_EQ(sent["att"], 1);
+        EXPECT_EQ(sent["join"], true);
+        EXPECT_EQ(sent["player"], otherKey);
+        rig.answer(R"({"gems":500})");
+        EXPECT_TRUE(rig.identity.keyOn());
+        EXPECT_EQ(rig.identity.playerId(), otherKey);
+        ASSERT_EQ(rig.http.requests.size(), 2u);
+        OrderedJson follow = rig.sent(1);
+        EXPECT_EQ(follow["delta"], c.carried);
+        EXPECT_EQ(follow["seq"], 2);
+        EXPECT_EQ(follow["ep"], sent["ep"]);
+        EXPECT_EQ(follow["join"], false);
+        EXPECT_EQ(follow["player"], otherKey);
+        EXPECT_EQ(rig.record().gems, 500 + c.carried);   // shown at once
+        rig.answer(R"({"gems":)" + std::to_string(500 + c.carried) + "}", 1);
+        EXPECT_EQ(rig.results, std::vector { SyncResult::Ok });
+        EXPECT_EQ(rig.record().pend, 0);
+        EXPECT_EQ(rig.record().gems, 500 + c.carried);
+    }
+}
+
+// Keys typed in turn (A, then Q, then A again) in one run: each account keeps what it had, and what
+// the device spent of A's gems is charged to A before it moves on.
+TEST(SyncClient, KeysTypedInTurnChargeEachAccountOnlyWhatIsOwedToIt)
+{
+    SyncRig rig(R"({"v":1,"gems":0})");
     rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
-    OrderedJson sent = rig.sent();
-    EXPECT_EQ(sent["delta"], 100);
-    EXPECT_EQ(sent["seq"], 1);
-    EXPECT_EQ(sent["join"], true);
-    EXPECT_EQ(sent["player"], otherKey);
-    rig.answer(R"({"gems":500})");
-    EXPECT_EQ(rig.record().pend, -90);
-    EXPECT_EQ(rig.record().gems, 410);
-    EXPECT_EQ(rig.record().seq, 1);
-    EXPECT_TRUE(rig.identity.keyOn());
-    EXPECT_EQ(rig.identity.playerId(), otherKey);
+    rig.answer(R"({"gems":5000})");
+    EXPECT_EQ(rig.http.requests.size(), 1u);   // nothing owed: no follow-up
+    ASSERT_TRUE(rig.store->spend(100));
 
-    rig.sync();
-    EXPECT_EQ(rig.sent(1)["delta"], -90);
-    EXPECT_EQ(rig.sent(1)["seq"], 2);
-    EXPECT_EQ(rig.sent(1)["player"], otherKey);
-    rig.answer(R"({"gems":20})", 1);   // the account was spent elsewhere: never below 0
+    constexpr char secondKey[] = "tp_zyxwvtsrqpnmkjhgfedcba98";
+    rig.sync({ .join = secondKey, .keepalive = KeepAlive::No });
+    ASSERT_EQ(rig.http.requests.size(), 2u);
+    EXPECT_EQ(rig.sent(1)["player"], otherKey);   // the spend, settled with the account it came from
+    EXPECT_EQ(rig.sent(1)["delta"], -100);
+    EXPECT_EQ(rig.sent(1)["join"], false);
+    rig.answer(R"({"gems":4900})", 1);
+    ASSERT_EQ(rig.http.requests.size(), 3u);
+    EXPECT_EQ(rig.sent(2)["player"], secondKey);
+    EXPECT_EQ(rig.sent(2)["delta"], 0);
+    rig.answer(R"({"gems":70})", 2);
+    EXPECT_EQ(rig.record().gems, 70);
     EXPECT_EQ(rig.record().pend, 0);
-    EXPECT_EQ(rig.record().gems, 20);
 
-    SyncRig poor(R"({"v":1,"gems":100,"pend":10,"synced":true,"seq":7})");
-    poor.sync({ .join = otherKey, .keepalive = KeepAlive::No });
-    poor.answer(R"({"gems":50})");
-    EXPECT_EQ(poor.record().gems, 0);
-    EXPECT_EQ(poor.record().pend, -90);
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    ASSERT_EQ(rig.http.requests.size(), 4u);
+    EXPECT_EQ(rig.sent(3)["player"], otherKey);
+    EXPECT_EQ(rig.sent(3)["delta"], 0);   // the 70 belong to the second account and stay there
+    rig.answer(R"({"gems":4900})", 3);
+    EXPECT_EQ(rig.record().gems, 4900);
+    EXPECT_EQ(rig.record().pend, 0);
+    EXPECT_EQ(rig.http.requests.size(), 4u);
+    EXPECT_EQ(rig.results, (std::vector { SyncResult::Ok, SyncResult::Ok, SyncResult::Ok }));
+}
+
+// An exchange whose answer never came may still be taken: before a join it is sent again (a higher
+// attempt) to the account it was for, and only an answer lets the device move on.
+TEST(SyncClient, AnUnansweredAttemptIsSettledBeforeAJoin)
+{
+    SyncRig rig(R"({"v":1,"gems":30,"pend":12,"synced":true,"seq":4})");
+    rig.identity.setKeyOn();
+    std::string const own = rig.identity.playerId();
+    rig.sync();
+    rig.http.fail(0);
+    EXPECT_EQ(rig.record().att, 1);
+    rig.sync({ .join = otherKey, .keepalive = KeepAlive::No });
+    ASSERT_EQ(rig.http.requests.size(), 2u);
+    EXPECT_EQ(rig.sent(1)["player"], own);
+    EXPECT_EQ(rig.sent(1)["seq"], 5);
+    EXPECT_EQ(rig.sent(1)["att"], 2);
+    rig.http.fail(1);   // still no answer: the join waits
+    EXPECT_EQ(rig.results, (std::vector { SyncResult::Offline, SyncResult::Offline }));
+    EXPECT_EQ(rig.identity.playerId(), own);
+    EXPECT_EQ(rig.http.requests.size(), 2u);
+}
+
+// A record started afresh on a device the server knows counts in an epoch of its own, and an answer
+// that took nothing never clears `pend`: a new epoch gets the gems taken.
+TEST(SyncClient, ARecordStartedAfreshAndAnAnswerThatTookNothingKeepTheirGems)
+{
+    SyncRig rig(R"({"v":2,"gems":999})");   // unreadable: a new record
+    rig.identity.setKeyOn();
+    rig.store->give(Reward::gems(20));
+    rig.sync();
+    OrderedJson first = rig.sent();
+    EXPECT_EQ(first["seq"], 1);
+    EXPECT_EQ(first["delta"], 20);
+    EXPECT_FALSE(first["ep"].get<std::string>().empty());
+    rig.answer(R"({"gems":110,"applied":false})");
+    EXPECT_EQ(rig.record().pend, 20);
+    ASSERT_EQ(rig.http.requests.size(), 2u);   // sent again at once, in a new epoch
+    OrderedJson again = rig.sent(1);
+    EXPECT_NE(again["ep"], first["ep"]);
+    EXPECT_EQ(again["seq"], 1);
+    EXPECT_EQ(again["delta"], 20);
+    rig.answer(R"({"gems":130})", 1);
+    EXPECT_EQ(rig.results, std::vector { SyncResult::Ok });
+    EXPECT_EQ(rig.record().gems, 130);
+    EXPECT_EQ(rig.record().pend, 0);
+
+    // Taking nothing twice running is reported as no connection, and still keeps the gems.
+    rig.store->give(Reward::gems(5));
+    rig.sync();
+    rig.answer(R"({"gems":130,"applied":false})", 2);
+    rig.answer(R"({"gems":130,"applied":false})", 3);
+    EXPECT_EQ(rig.results, (std::vector { SyncResult::Ok, SyncResult::Offline }));
+    EXPECT_EQ(rig.record().pend, 5);
+    EXPECT_EQ(rig.record().gems, 135);
 }
 
 TEST(SyncClient, MergeTable)
@@ -311,10 +410,11 @@ TEST(SyncClient, FailuresLeaveTheRecordAndRepeatTheNumber)
         int status;   // 0: the network fails
         std::string body;
         SyncResult result;
+        bool dirtyAfter = true;
     } const cases[] = {
         { "network failure", 0, "", SyncResult::Offline },
         { "server error", 503, R"({"gems":1})", SyncResult::Offline },
-        { "bad request", 400, "", SyncResult::Offline },
+        { "bad request: not sent again at every hide", 400, "", SyncResult::Offline, false },
         { "no such player", 404, "", SyncResult::Unknown },
         { "not JSON", 200, "<html>", SyncResult::Offline },
         { "not an object", 200, "[1,2]", SyncResult::Offline },
@@ -336,17 +436,24 @@ TEST(SyncClient, FailuresLeaveTheRecordAndRepeatTheNumber)
         else
             rig.http.answer(0, c.status, c.body);
         EXPECT_EQ(rig.results, std::vector { c.result });
+        before.att = 1;   // the attempt is counted, and kept
+        before.ep = rig.record().ep;
         EXPECT_EQ(rig.record(), before);
+        EXPECT_EQ(metaRecordFromText(*rig.kv.read(recordKey).value()), before);
         EXPECT_EQ(rig.mergedCalls, 0);
-        EXPECT_TRUE(rig.client.dirty());
-        // The retry sends the same number and delta, so the server counts the gems once.
+        EXPECT_EQ(rig.client.dirty(), c.dirtyAfter);
+        EXPECT_EQ(rig.refusedCalls, c.dirtyAfter ? 0 : 1);
+        // The retry sends the same number and delta as the next attempt, so the server counts the
+        // gems once and never takes the first copy after it.
         rig.sync();
         ASSERT_EQ(rig.http.requests.size(), 2u);
         EXPECT_EQ(rig.sent(1)["seq"], 5);
+        EXPECT_EQ(rig.sent(1)["att"], 2);
         EXPECT_EQ(rig.sent(1)["delta"], 12);
         rig.answer(R"({"gems":42})", 1);
         EXPECT_EQ(rig.record().gems, 42);
         EXPECT_EQ(rig.record().pend, 0);
+        EXPECT_EQ(rig.record().att, 0);
     }
 }
 

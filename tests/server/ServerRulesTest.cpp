@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace lexorb::server {
@@ -20,29 +21,68 @@ TEST(ServerRules, DecidesHowMuchOfADeltaToApply)
     struct Case {
         char const* what;
         std::optional<ExchangeMark> last;
-        std::int64_t seq, delta;
+        std::int64_t seq, delta, att;
+        char const* epoch;
         bool join;
         DeltaDecision expected;
     };
+    using Mark = ExchangeMark;
     std::vector<Case> const cases {
-        { "first exchange", std::nullopt, 1, 40, false, { 40, { 1, 40 } } },
-        { "next number", ExchangeMark { 4, 10 }, 5, 7, false, { 7, { 5, 7 } } },
-        { "a gap in numbers still counts", ExchangeMark { 4, 10 }, 9, 7, false, { 7, { 9, 7 } } },
-        { "identical repeat", ExchangeMark { 4, 10 }, 4, 10, false, { 0, { 4, 10 } } },
-        { "repeat after gaining more", ExchangeMark { 4, 10 }, 4, 16, false, { 6, { 4, 16 } } },
-        { "repeat after spending", ExchangeMark { 4, 10 }, 4, -5, false, { -15, { 4, -5 } } },
-        { "an older number", ExchangeMark { 4, 10 }, 3, 99, false, { 0, { 4, 10 } } },
-        { "a join again after later exchanges", ExchangeMark { 6, 2 }, 1, 80, true, { 80, { 1, 80 } } },
+        // Devices that send no attempt numbers, as before.
+        { "first exchange", std::nullopt, 1, 40, 0, "", false, { 40, { 1, 40 }, true } },
+        { "next number", Mark { 4, 10 }, 5, 7, 0, "", false, { 7, { 5, 7 }, true } },
+        { "a gap in numbers still counts", Mark { 4, 10 }, 9, 7, 0, "", false, { 7, { 9, 7 }, true } },
+        { "identical repeat", Mark { 4, 10 }, 4, 10, 0, "", false, { 0, { 4, 10 }, true } },
+        { "repeat after gaining more", Mark { 4, 10 }, 4, 16, 0, "", false, { 6, { 4, 16 }, true } },
+        { "repeat after spending", Mark { 4, 10 }, 4, -5, 0, "", false, { -15, { 4, -5 }, true } },
+        { "an older number", Mark { 4, 10 }, 3, 99, 0, "", false, { 0, { 4, 10 }, false } },
+        { "a join again after later exchanges", Mark { 6, 2 }, 1, 80, 0, "", true, { 80, { 1, 80 }, true } },
+        // Attempts: only a higher one of the same number is taken, for the difference.
+        { "a retry", Mark { 1, 15, 1, "e1" }, 1, 18, 2, "e1", false, { 3, { 1, 18, 2, "e1" }, true } },
+        { "the original after its retry", Mark { 1, 15, 2, "e1" }, 1, 10, 1, "e1", false, { 0, { 1, 15, 2, "e1" }, false } },
+        { "a duplicate", Mark { 1, 15, 2, "e1" }, 1, 15, 2, "e1", false, { 0, { 1, 15, 2, "e1" }, false } },
+        { "an attempt without a number after counted ones", Mark { 1, 15, 2, "e1" }, 1, 15, 0, "e1", false,
+            { 0, { 1, 15, 2, "e1" }, false } },
+        { "the next number after a retry", Mark { 1, 15, 2, "e1" }, 2, -4, 1, "e1", false, { -4, { 2, -4, 1, "e1" }, true } },
+        // Epochs: a new one starts again from 1 and retires the old one, whose copies are then stale.
+        { "a record started afresh", Mark { 7, 5, 1, "e1" }, 1, 20, 1, "e2", false, { 20, { 1, 20, 1, "e2", "e1 " }, true } },
+        { "a late copy of a retired epoch", Mark { 1, 20, 1, "e2", "e1 " }, 8, 30, 1, "e1", false,
+            { 0, { 1, 20, 1, "e2", "e1 " }, false } },
+        { "a device that sent no epoch before", Mark { 7, 5 }, 1, 20, 1, "e2", false, { 20, { 1, 20, 1, "e2", " " }, true } },
+        // A counted join moves nothing and leaves the mark, however late it arrives.
+        { "a join to the same account again", Mark { 2, 40, 1, "j1", "e1 " }, 1, 40, 1, "j2", true,
+            { 0, { 2, 40, 1, "j1", "e1 " }, true } },
+        { "a first join", std::nullopt, 1, 40, 1, "j1", true, { 0, {}, true } },
     };
     for (Case const& c : cases) {
         SyncRequest request;
         request.seq = c.seq;
         request.delta = c.delta;
+        request.att = c.att;
+        request.epoch = c.epoch;
         request.join = c.join;
         EXPECT_EQ(decideDelta(c.last, request), c.expected) << c.what;
     }
     EXPECT_EQ(changedBalance(10, -25), 0);
     EXPECT_EQ(changedBalance((std::int64_t { 1 } << 53) - 5, 100), (std::int64_t { 1 } << 53) - 1);
+}
+
+TEST(ServerRules, KeepsABoundedListOfRetiredEpochs)
+{
+    std::optional<ExchangeMark> mark;
+    SyncRequest request;
+    request.seq = 1;
+    request.delta = 1;
+    request.att = 1;
+    for (int epoch = 0; epoch < 40; ++epoch) {
+        request.epoch = "e" + std::to_string(epoch);
+        DeltaDecision decision = decideDelta(mark, request);
+        ASSERT_TRUE(decision.applied) << request.epoch;
+        mark = decision.mark;
+    }
+    EXPECT_EQ(std::count(mark->retired.begin(), mark->retired.end(), ' '), 16);
+    request.epoch = "e38";   // retired, recently
+    EXPECT_FALSE(decideDelta(mark, request).applied);
 }
 
 TEST(ServerRules, MergingTwiceChangesNothingMore)

@@ -7,6 +7,7 @@
 #include "server/storage/StoreWorkers.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -166,6 +167,38 @@ TEST(StoreBatch, TheCheckpointerNeedsAFileWithALog)
 {
     TempDatabase database;
     EXPECT_FALSE(SqliteCheckpointer::start(database.path(), {}));   // no file yet: nothing to copy into
+}
+
+// A database written before exchanges kept attempts and epochs: its marks read as attempt 0 of the
+// empty epoch (what the devices of that time send), and the new columns are kept from then on.
+TEST(StoreBatch, ADatabaseFromBeforeAttemptsGetsTheirColumns)
+{
+    TempDatabase database;
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(database.path().c_str(), &old), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(old,
+                  "CREATE TABLE exchanges (player TEXT NOT NULL, game TEXT NOT NULL, device TEXT NOT NULL, seq INTEGER NOT NULL,"
+                  " delta INTEGER NOT NULL, PRIMARY KEY (player, game, device)) WITHOUT ROWID;"
+                  "INSERT INTO exchanges VALUES ('tk_0123456789abcdefghjk', 'lexorb', 'devone000001', 3, 10);",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(old);
+
+    std::string const player = "tk_0123456789abcdefghjk";
+    for (int opening = 0; opening < 2; ++opening) {
+        auto store = SqliteAccountStore::open(database.path());
+        ASSERT_TRUE(store) << store.error().message;
+        std::optional<ExchangeMark> read;
+        ASSERT_TRUE(store.value()->transact([&](AccountTransaction& transaction) -> Result<Ok> {
+            auto mark = transaction.lastExchange(player, "lexorb", "devone000001");
+            if (!mark)
+                return mark.error();
+            read = mark.value();
+            return transaction.writeExchange(player, "lexorb", "devone000001", { 4, 7, 2, "e1", "old " });
+        }));
+        ExchangeMark const expected = opening == 0 ? ExchangeMark { 3, 10 } : ExchangeMark { 4, 7, 2, "e1", "old " };
+        EXPECT_EQ(read, expected);
+    }
 }
 
 }

@@ -96,6 +96,26 @@ struct Exchange {
     Json expected = Json::object();
 };
 
+// Each row is sent in order to one server, rows alternating between the processes when there are two.
+void runTable(Servers& servers, std::vector<Exchange> const& table)
+{
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (std::size_t i = 0; i < servers.size(); ++i)
+        clients.push_back(std::make_unique<TestClient>(servers[i].port()));
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        Exchange const& exchange = table[row];
+        SCOPED_TRACE(exchange.what);
+        auto reply = clients[row % clients.size()]->post("/api/sync", exchange.request.dump());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, exchange.status);
+        if (exchange.status != 200)
+            continue;
+        Json answer = Json::parse(reply->body);
+        for (auto const& [key, value] : exchange.expected.items())
+            EXPECT_EQ(answer[key], value) << key;
+    }
+}
+
 TEST_P(SyncProtocol, ExchangesSettleGemsOnceAndMergeTheRest)
 {
     Servers servers(GetParam(), GetParam() == Storage::Postgres ? 2 : 1);
@@ -133,21 +153,47 @@ TEST_P(SyncProtocol, ExchangesSettleGemsOnceAndMergeTheRest)
         { "another game of the same player shares the gems but not the items",
             syncRequest(playerA, deviceOne, 1, 7, { { "game", "otherword" } }), 200, { { "gems", 7 }, { "inv", Json::array() } } },
     };
-    std::vector<std::unique_ptr<TestClient>> clients;
-    for (std::size_t i = 0; i < servers.size(); ++i)
-        clients.push_back(std::make_unique<TestClient>(servers[i].port()));
-    for (std::size_t row = 0; row < table.size(); ++row) {
-        Exchange const& exchange = table[row];
-        SCOPED_TRACE(exchange.what);
-        auto reply = clients[row % clients.size()]->post("/api/sync", exchange.request.dump());
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, exchange.status);
-        if (exchange.status != 200)
-            continue;
-        Json answer = Json::parse(reply->body);
-        for (auto const& [key, value] : exchange.expected.items())
-            EXPECT_EQ(answer[key], value) << key;
-    }
+    runTable(servers, table);
+}
+
+// Copies that come late or twice, joins typed again and records started afresh, as the page sends
+// them with attempts (`att`) and epochs (`ep`): each gem counts once.
+TEST_P(SyncProtocol, LateCopiesJoinsAgainAndFreshRecordsCountOnce)
+{
+    Servers servers(GetParam(), GetParam() == Storage::Postgres ? 2 : 1);
+    auto counted = [](std::int64_t seq, std::int64_t delta, std::int64_t att, char const* epoch, Json extra = Json::object()) {
+        extra["att"] = att;
+        extra["ep"] = epoch;
+        return syncRequest(playerA, deviceOne, seq, delta, extra);
+    };
+    std::vector<Exchange> const table {
+        { "a first exchange", counted(1, 100, 1, "e1"), 200, { { "gems", 100 }, { "applied", true } } },
+        { "a retry with 15 more gained meanwhile", counted(2, 15, 2, "e1"), 200, { { "gems", 115 } } },
+        { "the original, delayed, after its retry: nothing", counted(2, 10, 1, "e1"), 200, { { "gems", 115 }, { "applied", false } } },
+        { "a duplicate of the retry: nothing", counted(2, 15, 2, "e1"), 200, { { "gems", 115 }, { "applied", false } } },
+        { "the next number", counted(3, 5, 1, "e1"), 200, { { "gems", 120 } } },
+        // A join moves no gems, however often it is typed; the gems owed go in ordinary exchanges.
+        { "a join", syncRequest(playerA, deviceTwo, 1, 0, { { "join", true }, { "att", 1 }, { "ep", "j1" } }), 200, { { "gems", 120 } } },
+        { "what the joined device owes", syncRequest(playerA, deviceTwo, 2, 40, { { "att", 1 }, { "ep", "j1" } }), 200,
+            { { "gems", 160 } } },
+        { "the same key typed again", syncRequest(playerA, deviceTwo, 1, 0, { { "join", true }, { "att", 1 }, { "ep", "j2" } }), 200,
+            { { "gems", 160 } } },
+        { "what it owes then", syncRequest(playerA, deviceTwo, 2, 40, { { "att", 1 }, { "ep", "j2" } }), 200, { { "gems", 200 } } },
+        { "a late copy of the first join's exchange: its epoch is retired",
+            syncRequest(playerA, deviceTwo, 2, 40, { { "att", 1 }, { "ep", "j1" } }), 200, { { "gems", 200 }, { "applied", false } } },
+        { "a late copy of the first join changes nothing",
+            syncRequest(playerA, deviceTwo, 1, 0, { { "join", true }, { "att", 1 }, { "ep", "j1" } }), 200, { { "gems", 200 } } },
+        // The record of device one is lost: it starts again at 1 in a new epoch.
+        { "a fresh record's first exchange", counted(1, 20, 1, "e2"), 200, { { "gems", 220 }, { "applied", true } } },
+        { "its next", counted(2, 20, 1, "e2"), 200, { { "gems", 240 } } },
+        { "and the next", counted(3, 20, 1, "e2"), 200, { { "gems", 260 } } },
+        { "a late copy from before the record was lost", counted(4, 30, 1, "e1"), 200, { { "gems", 260 }, { "applied", false } } },
+        { "a device without attempts keeps the old rules", syncRequest(playerA, "devthree0003", 1, 10), 200, { { "gems", 270 } } },
+        { "its repeat with 5 more applies the 5", syncRequest(playerA, "devthree0003", 1, 15), 200, { { "gems", 275 } } },
+        { "an attempt number out of range", counted(5, 1, -1, "e2"), 400 },
+        { "an epoch of other characters", counted(5, 1, 1, "E-2"), 400 },
+    };
+    runTable(servers, table);
 }
 
 TEST_P(SyncProtocol, BadRequestsAre400AndChangeNothing)

@@ -224,6 +224,8 @@ public:
         m_log.add("ui showHud " + title + " | " + subtitle);
     }
     void updateHud(PuzzleRun const& run) override { hudLeft = run.left(); ++hudUpdates; }
+    void showCoins(std::int64_t coins) override { coinsShown = coins; }
+    std::optional<std::int64_t> coinsShown;
     void toast(std::string const& text) override { m_log.add("toast " + text); }
     Point jarPoint() const override { return { 40, 700 }; }
     void keepClear(Rect grid, Rect wheel) override { clearAreas = { grid, wheel }; }

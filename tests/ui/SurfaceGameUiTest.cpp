@@ -339,6 +339,23 @@ TEST(SurfaceGameUi, TheMenuKnowsTodayAndTakesTheMetaBar)
     EXPECT_EQ(ui.surface.withAction("daily")->textContent(), "Daily puzzleNew every day");
 }
 
+// Coins from a reward claimed in the meta panel reach the pills on show without a rebuild.
+TEST(SurfaceGameUi, CoinsFromOutsideARunSetThePillsOnShow)
+{
+    Ui ui;
+    ui.save.coins = 100;
+    ui.ui->showMenu("");
+    ASSERT_EQ(ui.surface.textOf(screenCoinsId), "100");
+    ui.surface.calls.clear();
+    ui.ui->showCoins(150);
+    EXPECT_EQ(ui.surface.textOf(screenCoinsId), "150");
+    EXPECT_TRUE(std::none_of(ui.surface.calls.begin(), ui.surface.calls.end(),
+        [](std::string const& call) { return call.rfind("setHtml", 0) == 0; }));
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    ui.ui->showCoins(175);
+    EXPECT_EQ(ui.surface.textOf("hud-coins"), "175");
+}
+
 TEST(SurfaceGameUi, TheHudWritesOnlyWhatChanged)
 {
     Ui ui;
