@@ -142,6 +142,7 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
         m_ui->showHud("Level " + std::to_string(level + 1), levelSubtitle(theme, level));
     m_services.board.setJar(m_ui->jarPoint());
     m_ui->updateHud(*m_run);
+    describe();
     m_services.sound.startMusic();
 
     if (!isDaily && level == 0 && m_save.cleared == 0) {

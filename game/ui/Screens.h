@@ -36,5 +36,11 @@ ScreenMarkup resultsScreen(SaveRecord const&, WinSummary const&);
 // The reset button's text once it is armed.
 inline constexpr char resetArmedText[] = "Tap again to erase everything";
 inline constexpr char resetButtonId[] = "reset-button";
+// The controls that take the focus as their screen opens.
+inline constexpr char backButtonId[] = "screen-back";
+inline constexpr char menuStartId[] = "menu-start";
+inline constexpr char levelFrontierId[] = "level-next";
+inline constexpr char pauseResumeId[] = "pause-resume";
+inline constexpr char resultsNextId[] = "results-next";
 
 }

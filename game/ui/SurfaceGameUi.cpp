@@ -3,6 +3,7 @@
 #include "base/WholeNumber.h"
 #include "common/DayKey.h"
 #include "game/core/Catalogue.h"
+#include "game/ui/BoardText.h"
 
 #include <algorithm>
 #include <array>
@@ -53,8 +54,13 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     // stay in it: the HUD behind a dialog must not be reachable.
     surface.trapFocus(screenLayerId);
     surface.focus(screenLayerId);
+    // Then on the screen's first thing to do, so that Enter does it and a screen reader starts there.
+    if (!markup.focusId.empty())
+        surface.focus(markup.focusId);
     m_screen = screen;
     m_style = style;
+    // A back gesture on the web undoes what Escape would.
+    surface.holdBack(screen != Screen::Menu && screen != Screen::Results);
     // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
     m_services.meta.paint();
 }
@@ -66,6 +72,28 @@ void SurfaceGameUi::close()
     surface.setHtml(screenLayerId, "");
     surface.releaseFocus(screenLayerId);
     m_screen = Screen::None;
+    // Over a running puzzle Escape pauses; the controller lets the gesture pass once the puzzle is won.
+    surface.holdBack(true);
+}
+
+bool SurfaceGameUi::goBack()
+{
+    std::optional<Action> back;
+    switch (m_screen) {
+    case Screen::Chapters:
+    case Screen::How:
+    case Screen::Settings: back = Action::Menu; break;
+    case Screen::Chapter: back = Action::Chapters; break;
+    case Screen::Pause: back = Action::Close; break;
+    case Screen::None:
+    case Screen::Menu:
+    case Screen::Results: break;
+    }
+    if (!back)
+        return false;
+    clickSound();
+    run(*back, UiPress {});
+    return true;
 }
 
 void SurfaceGameUi::showMenu(std::string const& continueText)
@@ -132,6 +160,28 @@ void SurfaceGameUi::showHud(std::string const& title, std::string const& subtitl
 void SurfaceGameUi::updateHud(PuzzleRun const& run)
 {
     m_hud.update(m_save, run);
+}
+
+void SurfaceGameUi::toast(std::string const& text)
+{
+    m_toasts.show(text);
+    announce(text);
+}
+
+void SurfaceGameUi::announce(std::string const& text)
+{
+    if (!text.empty())
+        m_services.surface.setText(announceId, text);
+}
+
+void SurfaceGameUi::describeBoard(PuzzleRun const& run, std::string const& word)
+{
+    std::string markup = boardTextMarkup(run, word, { m_save.coins, m_save.jar });
+    if (markup == m_boardText)
+        return;
+    m_boardText = std::move(markup);
+    // Patched, so that a screen reader's place in the list stays where it was.
+    m_services.surface.patchHtml(Hud::boardTextId, m_boardText, "");
 }
 
 void SurfaceGameUi::pressShuffle()

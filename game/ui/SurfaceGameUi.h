@@ -47,9 +47,16 @@ public:
     void showResults(WinSummary const&) override;
     bool overlayHidden() const override { return m_screen == Screen::None; }
     bool screenHidesBoard() const override { return m_screen != Screen::None && m_style == LayerStyle::None; }
+    void showPause() override;
+    bool goBack() override;
+    bool hudFocused() const override { return m_hud.shown() && m_services.surface.focusInside(Hud::layerId); }
     void showHud(std::string const& title, std::string const& subtitle) override;
     void updateHud(PuzzleRun const&) override;
-    void toast(std::string const& text) override { m_toasts.show(text); }
+    static constexpr char announceId[] = "announce";
+
+    void toast(std::string const& text) override;
+    void announce(std::string const& text) override;
+    void describeBoard(PuzzleRun const&, std::string const& word) override;
     Point jarPoint() const override { return m_hud.jarPoint(); }
     void pressShuffle() override;
     void showMeaning(std::string const& word, std::vector<std::string> words) override;
@@ -63,7 +70,6 @@ public:
     void showChapter(int chapter);
     void showHow();
     void showSettings();
-    void showPause();
     void close();
     // The one handler for presses on the screen layer and the HUD.
     void onPress(UiPress const&);
@@ -90,6 +96,7 @@ private:
     bool m_resetArmed { false };
     std::optional<MeaningCard> m_card;
     std::vector<std::string> m_resultsWords;   // the words the results screen lists
+    std::string m_boardText;   // the markup the board's text holds
 };
 
 }
