@@ -323,9 +323,10 @@ describe('HUD and toasts', () => {
     await clickAction(page, 'hint-word');
     assert.deepEqual(await texts(page, '.toast'), ['A letter costs 20 coins. Find bonus words to fill the jar.',
       'A word costs 50 coins. Find bonus words to fill the jar.']);
-    // Read out once, by the page's one live region; the column of toasts itself is not live.
+    // Read out once, by the page's one live region; the column of toasts is only its picture.
     assert.equal(await page.getAttribute('#announce', 'aria-live'), 'polite');
     assert.equal(await page.getAttribute('#toasts', 'aria-live'), null);
+    assert.equal(await page.getAttribute('#toasts', 'aria-hidden'), 'true');
     assert.equal(await text(page, '#announce'), 'A word costs 50 coins. Find bonus words to fill the jar.');
     await page.waitForFunction(() => document.querySelectorAll('.toast').length === 0, null, { timeout: 5000 });
     await finished(page);
@@ -333,7 +334,8 @@ describe('HUD and toasts', () => {
 
   it('names the board and the HUD buttons for assistive technology', async () => {
     const page = await openPage(shared.browser, shared.server.origin);
-    assert.equal(await page.getAttribute('#board', 'aria-label'), 'lexorb crossword and letter wheel');
+    // The canvas is a picture of the board's text, which the HUD holds for assistive technology.
+    assert.equal(await page.getAttribute('#board', 'aria-hidden'), 'true');
     const names = await page.locator('#hud [data-action]').evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
     assert.deepEqual(names, ['Pause', null, 'Shuffle letters', 'W 50 coins, show a word', '20 coins, show a letter']);
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');

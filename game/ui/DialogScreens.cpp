@@ -38,7 +38,7 @@ void toggle(Markup& out, std::string_view label, std::string_view key, bool on)
 // The opening of a screen reached from the menu: a top bar with the way back, then the heading.
 void openScreenFromMenu(Markup& out, std::string_view heading)
 {
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     out.open("div", { { "class", "top-bar" } });
     button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back", .id = backButtonId });
     out.close("div");

@@ -33,6 +33,8 @@ void priceLabel(Markup& out, int price)
 std::string hudMarkup()
 {
     Markup out;
+    // One landmark holds the whole HUD, so that nothing of it lies outside the page's regions.
+    out.open("section", { { "aria-label", "Puzzle" } });
     out.open("div", { { "class", "hud-top" } });
     out.open("button", { { "type", "button" }, { "class", "pause-button" }, { "data-action", "pause" }, { "aria-label", "Pause" } })
         .empty("i").empty("i").empty("i")
@@ -67,6 +69,7 @@ std::string hudMarkup()
     out.open("div", { { "class", "tools right" } });
     toolButton(out, "hud-hint-word", "hint-word", priceName("W", "show a word", Economy::wordHintPrice));
     out.element("span", { { "class", "icon word" }, { "aria-hidden", "true" } }, "W");
+    out.text(" ");   // read as "W 50", as it shows; the flex layout ignores the space
     priceLabel(out, Economy::wordHintPrice);
     out.close("button");
     toolButton(out, "hud-hint", "hint", priceName("", "show a letter", Economy::letterHintPrice));
@@ -74,6 +77,7 @@ std::string hudMarkup()
     priceLabel(out, Economy::letterHintPrice);
     out.close("button");
     out.close("div");
+    out.close("section");
     return out.take();
 }
 

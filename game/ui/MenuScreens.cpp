@@ -42,7 +42,7 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
     bool const allDone = save.level >= levelCount();
 
     Markup out;
-    out.open("div", { { "class", "screen menu" } });
+    out.open("div", { { "class", "screen menu" }, { "role", "main" } });
     out.open("div", { { "class", "top-bar" } });
     brandLine(out, credits);
     coinPill(out, save.coins);
@@ -98,7 +98,7 @@ ScreenMarkup chaptersScreen(SaveRecord const& save)
 {
     ScreenMarkup screen;
     Markup out;
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     topBarWithBack(out, "← Back", "menu", save.coins);
     out.element("h2", { { "class", "heading" } }, "Chapters");
     out.element("p", { { "class", "sub" } }, "15 places, 300 levels. Solve a level to open the next.");
@@ -139,7 +139,7 @@ ScreenMarkup chapterScreen(SaveRecord const& save, int chapter)
     chapter = std::clamp(chapter, 0, chapterCount() - 1);
     int const first = chapter * levelsPerChapter;
     Markup out;
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     topBarWithBack(out, "← Chapters", "chapters", save.coins);
     out.element("h2", { { "class", "heading" } }, chapterThemes()[static_cast<std::size_t>(chapter)].name);
     out.element("p", { { "class", "sub" } }, "Levels " + levelLabel(first) + " to " + levelLabel(first + levelsPerChapter - 1));

@@ -81,13 +81,12 @@ TEST(SurfaceGameUi, HudButtonsAreNamedWithTheirVisibleText)
     Ui ui;
     struct Case { std::string action; std::string name; std::string visible; };
     for (auto const& [action, name, visible] : std::vector<Case> { { "pause", "Pause", "" }, { "shuffle", "Shuffle letters", "Shuffle" },
-             { "hint-word", "W 50 coins, show a word", "W50" }, { "hint", "20 coins, show a letter", "20" } }) {
+             { "hint-word", "W 50 coins, show a word", "W 50" }, { "hint", "20 coins, show a letter", "20" } }) {
         Node* button = ui.surface.withAction(action);
         ASSERT_NE(button, nullptr) << action;
         EXPECT_EQ(button->attribute("aria-label"), name);
         EXPECT_EQ(button->textContent(), visible) << action;
-        std::string shown = visible == "W50" ? "W 50" : visible;
-        EXPECT_TRUE(name.starts_with(shown)) << action;
+        EXPECT_TRUE(name.starts_with(visible)) << action;
     }
     Node* jar = ui.surface.withAction("jar");
     ASSERT_NE(jar, nullptr);
