@@ -37,12 +37,17 @@ std::string boardTextMarkup(PuzzleRun const& run, std::string_view word, PurseFa
     out.close("ul");
     out.element("h2", {}, "Letter wheel");
     out.element("p", { { "id", "board-wheel" } }, spelledOut(run.letters()));
-    out.element("p", { { "id", "board-word" } }, word.empty() ? std::string("Word: none yet") : "Word: " + spelledOut(word));
+    out.element("p", { { "id", "board-word" } }, boardWordLine(word));
     out.element("p", { { "id", "board-purse" } },
         std::to_string(purse.coins) + (purse.coins == 1 ? " coin" : " coins") + " to spend on hints. Bonus jar: "
             + std::to_string(purse.jar) + " of " + std::to_string(Economy::jarSize) + " bonus words; a full jar pays "
             + std::to_string(Economy::jarPayout) + " coins.");
     return out.take();
+}
+
+std::string boardWordLine(std::string_view word)
+{
+    return word.empty() ? std::string("Word: none yet") : "Word: " + spelledOut(word);
 }
 
 }

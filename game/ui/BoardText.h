@@ -16,5 +16,7 @@ struct PurseFacts {
 };
 
 std::string boardTextMarkup(PuzzleRun const&, std::string_view word, PurseFacts);
+// The line of the word being built, element "board-word" of that markup: "Word: T, O", "Word: none yet".
+std::string boardWordLine(std::string_view word);
 
 }

@@ -6,6 +6,7 @@
 #include "game/ui/BoardText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -176,12 +177,24 @@ void SurfaceGameUi::announce(std::string const& text)
 
 void SurfaceGameUi::describeBoard(PuzzleRun const& run, std::string const& word)
 {
-    std::string markup = boardTextMarkup(run, word, { m_save.coins, m_save.jar });
-    if (markup == m_boardText)
-        return;
-    m_boardText = std::move(markup);
-    // Patched, so that a screen reader's place in the list stays where it was.
-    m_services.surface.patchHtml(Hud::boardTextId, m_boardText, "");
+    // Most changes are a letter added to the word or taken off: then only its line is written, and
+    // the rest is not even built. What the rest reads changes only with these.
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&run)) + "|" + run.letters() + "|" + std::to_string(run.found().size())
+        + "|" + std::to_string(run.shown().size()) + "|" + std::to_string(m_save.coins) + "|" + std::to_string(m_save.jar);
+    for (Slot const& slot : run.slots())
+        key += "|" + slot.word;   // a new run of another puzzle may take the old one's place
+    if (key == m_boardKey) {
+        if (word != m_boardWord)
+            m_services.surface.setText("board-word", boardWordLine(word));
+    } else {
+        std::string rest = boardTextMarkup(run, word, { m_save.coins, m_save.jar });
+        // Patched, so that a screen reader's place in the list stays where it was.
+        if (rest != m_boardText)
+            m_services.surface.patchHtml(Hud::boardTextId, rest, "");
+        m_boardText = std::move(rest);
+        m_boardKey = std::move(key);
+    }
+    m_boardWord = word;
 }
 
 void SurfaceGameUi::pressShuffle()

@@ -96,7 +96,9 @@ private:
     bool m_resetArmed { false };
     std::optional<MeaningCard> m_card;
     std::vector<std::string> m_resultsWords;   // the words the results screen lists
-    std::string m_boardText;   // the markup the board's text holds
+    std::string m_boardKey;    // what the board's text was built from, besides the word
+    std::string m_boardText;   // the markup it was patched to
+    std::string m_boardWord;   // the word its line reads
 };
 
 }
