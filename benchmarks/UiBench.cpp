@@ -27,6 +27,8 @@ public:
     void focus(std::string_view) override { }
     void trapFocus(std::string_view) override { }
     void releaseFocus(std::string_view) override { }
+    bool focusInside(std::string_view) const override { return false; }
+    void holdBack(bool) override { }
     std::string formatCount(std::int64_t value) const override { return std::to_string(value); }
     void onPress(std::string_view, PressHandler) override { }
     std::string fieldValue(std::string_view) const override { return {}; }

@@ -29,6 +29,8 @@ struct StyleVariable {
 struct ScreenMarkup {
     std::string html;
     std::vector<StyleVariable> variables;
+    // The control that takes the keyboard focus when the screen opens; empty: the screen itself.
+    std::string focusId {};
 };
 
 struct ButtonSpec {

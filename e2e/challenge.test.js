@@ -154,7 +154,7 @@ describe('challenge and more games', () => {
         const inside = (inner, outer) => inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5;
         const grid = document.querySelector('.more-games-grid').getBoundingClientRect();
         const buttons = [...document.querySelectorAll('.more-game')].map((button) => button.getBoundingClientRect());
-        const clipped = [...document.querySelectorAll('.more-game b, .share-btn span')]
+        const clipped = [...document.querySelectorAll('.more-game b, .more-game small, .share-btn span')]
           .filter((element) => element.scrollWidth > element.clientWidth + 1).length;
         return {
           sideways: document.documentElement.scrollWidth <= window.innerWidth,

@@ -49,23 +49,46 @@ describe('screens over a running puzzle', () => {
 });
 
 describe('keys', () => {
-  for (const [key, button] of [['Enter', 'hint'], ['Enter', 'hint-word'], [' ', 'hint'], ['Backspace', 'hint-word']]) {
-    it(`${JSON.stringify(key)} with "${button}" focused does what the game says, and never presses the button`, async () => {
+  // With letters typed, Enter and Space are the word's and never press the focused button; with no
+  // word begun, they press it, as they would anywhere else: a player without a pointer buys hints so.
+  for (const [key, button, typed, spent, shown, found] of [
+    ['Enter', 'hint', 'top', 0, 3, ['top']], ['Enter', 'hint-word', 'top', 0, 3, ['top']],
+    [' ', 'hint', 'top', 0, 0, []], ['Backspace', 'hint-word', 'top', 0, 0, []],
+    ['Enter', 'hint', '', 20, 1, []], [' ', 'hint', '', 20, 1, []], ['Enter', 'hint-word', '', 50, 3, null],
+    ['Backspace', 'hint', '', 0, 0, []]]) {
+    it(`${JSON.stringify(key)} with "${button}" focused after ${typed ? `typing "${typed}"` : 'typing nothing'} ${spent ? 'buys the hint' : 'buys nothing'}`, async () => {
       const page = await openPage(shared.browser, shared.server.origin);
       await startLevel(page, 0);
       const coins = (await save(page)).coins;
       await page.focus(`[data-action="${button}"]`);
-      await page.keyboard.type('top');
+      await page.keyboard.type(typed);
       assert.equal(await focusedAction(page), button);
       await page.keyboard.press(key);
       await page.waitForTimeout(150);
       const after = await run(page);
-      if (key === 'Enter') assert.deepEqual(after.found, ['top']);
-      assert.equal((await save(page)).coins, coins, 'no hint was bought');
-      assert.deepEqual(after.shown.length, key === 'Enter' ? 3 : 0);
+      if (found) assert.deepEqual(after.found, found);
+      else assert.equal(after.found.length, 1, 'the word hint fills one word');
+      assert.equal(coins - (await save(page)).coins, spent);
+      assert.equal(after.shown.length, shown);
       await finished(page);
     });
   }
+
+  it('opens the pause dialog with Enter on the focused pause button, and with Escape from anywhere', async () => {
+    const page = await openPage(shared.browser, shared.server.origin);
+    await startLevel(page, 0);
+    await page.focus('[data-action="pause"]');
+    await page.keyboard.press('Enter');
+    assert.equal((await page.evaluate(() => lexorb.ui)).screen, 'pause');
+    assert.equal(await focusedAction(page), 'close', 'Keep playing takes the focus');
+    await page.keyboard.press('Escape');
+    assert.equal((await page.evaluate(() => lexorb.ui)).screen, '');
+    await page.keyboard.type('to');
+    await page.keyboard.press('Escape');
+    assert.equal((await page.evaluate(() => lexorb.ui)).screen, 'pause');
+    assert.deepEqual((await page.evaluate(() => lexorb.view)).path, [], 'the half-typed word is dropped');
+    await finished(page);
+  });
 
   it('leaves shortcuts with Ctrl to the browser', async () => {
     const page = await openPage(shared.browser, shared.server.origin);
@@ -155,14 +178,14 @@ describe('live debug hooks', () => {
 });
 
 describe('accessible names', () => {
-  it('names each HUD button with its visible text, the jar with its count', async () => {
+  it('names each HUD button beginning with its visible text, the jar with its count', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { query: '?debug' });
     await page.evaluate(() => lexorb.dictReady);
     await startLevel(page, 2);   // a d i s
-    for (const name of ['Show a letter, 20 coins', 'Show a word, 50 coins', 'Shuffle letters', 'Bonus jar, 0/10'])
+    for (const name of ['20 coins, show a letter', 'W 50 coins, show a word', 'Shuffle letters', '0/10 bonus jar'])
       assert.equal(await page.getByRole('button', { name, exact: true }).count(), 1, name);
     await swipeWord(page, 'dais');
-    assert.equal(await page.getByRole('button', { name: 'Bonus jar, 1/10', exact: true }).count(), 1);
+    assert.equal(await page.getByRole('button', { name: '1/10 bonus jar', exact: true }).count(), 1);
     await finished(page);
   });
 });

@@ -254,9 +254,9 @@ describe('pause and continue', () => {
       await clickAction(page, 'pause');
       assert.equal((await ui(page)).screen, 'pause');
       assert.equal(await text(page, '.heading'), 'Paused');
-      // Keys wait while the pause screen shows.
+      // Letters wait while the pause screen shows (Enter is the focused button's: Keep playing).
       await page.keyboard.type((await page.evaluate(() => lexorb.run)).slots[1].word);
-      await page.keyboard.press('Enter');
+      assert.deepEqual((await page.evaluate(() => lexorb.view)).path, []);
       assert.equal((await page.evaluate(() => lexorb.run)).found.length, 1);
       await clickAction(page, way);
       assert.equal((await ui(page)).screen, screen);
@@ -323,16 +323,21 @@ describe('HUD and toasts', () => {
     await clickAction(page, 'hint-word');
     assert.deepEqual(await texts(page, '.toast'), ['A letter costs 20 coins. Find bonus words to fill the jar.',
       'A word costs 50 coins. Find bonus words to fill the jar.']);
-    assert.equal(await page.getAttribute('#toasts', 'aria-live'), 'polite');
+    // Read out once, by the page's one live region; the column of toasts is only its picture.
+    assert.equal(await page.getAttribute('#announce', 'aria-live'), 'polite');
+    assert.equal(await page.getAttribute('#toasts', 'aria-live'), null);
+    assert.equal(await page.getAttribute('#toasts', 'aria-hidden'), 'true');
+    assert.equal(await text(page, '#announce'), 'A word costs 50 coins. Find bonus words to fill the jar.');
     await page.waitForFunction(() => document.querySelectorAll('.toast').length === 0, null, { timeout: 5000 });
     await finished(page);
   });
 
   it('names the board and the HUD buttons for assistive technology', async () => {
     const page = await openPage(shared.browser, shared.server.origin);
-    assert.equal(await page.getAttribute('#board', 'aria-label'), 'lexorb crossword and letter wheel');
+    // The canvas is a picture of the board's text, which the HUD holds for assistive technology.
+    assert.equal(await page.getAttribute('#board', 'aria-hidden'), 'true');
     const names = await page.locator('#hud [data-action]').evaluateAll((buttons) => buttons.map((button) => button.getAttribute('aria-label')));
-    assert.deepEqual(names, ['Pause', null, 'Shuffle letters', 'Show a word, 50 coins', 'Show a letter, 20 coins']);
+    assert.deepEqual(names, ['Pause', null, 'Shuffle letters', 'W 50 coins, show a word', '20 coins, show a letter']);
     assert.equal(await page.evaluate(() => getComputedStyle(document.body).userSelect), 'none');
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).touchAction), 'pan-y');
     await finished(page);

@@ -65,6 +65,12 @@ public:
     // Ends the trap of element `id` and gives the focus back to where it was when the trap began
     // (when that control is still there); nothing when `id` holds no trap.
     virtual void releaseFocus(std::string_view id) = 0;
+    // Whether the keyboard focus lies on an element inside element `id` (not on `id` itself).
+    virtual bool focusInside(std::string_view id) const = 0;
+    // While held, the system's back gesture (a browser's history back) stays in the game and comes
+    // to it as the key "Escape", which means the same: one step back. The hold ends with that step;
+    // the game holds again as long as it still has a step back to take.
+    virtual void holdBack(bool held) = 0;
     // A whole number as the user's locale writes it, grouped by thousands ("12,345").
     virtual std::string formatCount(std::int64_t) const = 0;
     // One handler for every press inside element `layerId`; a later call replaces it. Keys typed into

@@ -149,6 +149,7 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
     m_services.board.setJar(m_ui->jarPoint());
     m_ui->keepClear(m_services.board.gridArea(), m_services.board.wheelArea());
     m_ui->updateHud(*m_run);
+    describe();
     m_services.sound.startMusic();
 
     if (!isDaily && level == 0 && m_save.cleared == 0) {

@@ -138,6 +138,11 @@ private:
     bool decideDebugMode() const;
     std::vector<Cell> const& cellsOfSlot(std::string const& word) const;
     void requestFrame();
+    // The board's text follows the run and the word being built.
+    void describe();
+    // What a move says is gathered while it runs and read out once at its end.
+    void say(std::string const& text);
+    void speak();
     // The current run's crossword words in the order found, then its bonus words: the words a card steps through.
     std::vector<std::string> foundWords() const;
 
@@ -158,6 +163,7 @@ private:
     double m_ratio { 1 };
     double m_frameClock { 0 };
     bool m_debugMode { false };
+    std::string m_speech;
     // Timers and frames that fire after the controller is gone find nobody home.
     LifetimeGuard m_guard;
 };

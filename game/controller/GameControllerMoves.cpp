@@ -5,6 +5,7 @@
 #include "common/DayKey.h"
 #include "game/board/BoardAnimation.h"
 #include "game/core/Catalogue.h"
+#include "game/core/SpokenRun.h"
 #include "game/core/TextCase.h"
 
 #include <algorithm>
@@ -41,6 +42,25 @@ void GameController::submit()
     applyVerdict(m_run->tryWord(word), word);
     m_services.board.setPath({});
     after();
+    speak();
+}
+
+void GameController::describe()
+{
+    if (m_run)
+        m_ui->describeBoard(*m_run, m_services.board.word());
+}
+
+void GameController::say(std::string const& text)
+{
+    if (!text.empty())
+        m_speech += (m_speech.empty() ? "" : ". ") + text;
+}
+
+void GameController::speak()
+{
+    m_ui->announce(m_speech);
+    m_speech.clear();
 }
 
 void GameController::acknowledge(std::string const& word)
@@ -51,6 +71,8 @@ void GameController::acknowledge(std::string const& word)
 void GameController::applyVerdict(Verdict verdict, std::string const& word)
 {
     // The board's word is lower case already; the run judged the same text.
+    if (verdict != Verdict::Bonus)
+        say(verdictAnnouncement(verdict, word, *m_run, m_save.jar));
     switch (verdict) {
     case Verdict::Word:
         m_services.board.wordFound(cellsOfSlot(word));
@@ -68,6 +90,7 @@ void GameController::applyVerdict(Verdict verdict, std::string const& word)
         m_services.sound.play(SoundCue::Bonus);
         ++m_runBonusCount;
         m_save.bonusTotal = addedCounter(m_save.bonusTotal, 1);
+        say(verdictAnnouncement(verdict, word, *m_run, m_save.jar + 1));
         if (++m_save.jar >= Economy::jarSize) {
             m_save.jar = 0;
             m_save.coins = addedCounter(m_save.coins, Economy::jarPayout);
@@ -97,6 +120,7 @@ void GameController::after()
     if (!m_run)
         return;
     m_ui->updateHud(*m_run);
+    describe();
     if (m_run->won() && !m_ended) {
         winStep();
         return;
@@ -128,6 +152,7 @@ void GameController::winStep()
     }
     m_save.coins = addedCounter(m_save.coins, reward);
     writeSave();
+    say(winAnnouncement(isDaily, m_level, reward));
 
     m_services.timers.after(winSoundDelay, m_guard.bind([this] {
         m_services.sound.stopMusic();
@@ -165,13 +190,17 @@ void GameController::hint()
     m_services.board.cellShown(*cell);
     m_services.sound.play(SoundCue::Hint);
     // One letter can finish several words; each counts and shows.
+    std::vector<std::string> finished;
     for (Slot const& slot : m_run->slots()) {
         if (m_run->found().contains(slot.word) && !foundBefore.contains(slot.word)) {
             m_services.board.wordFound(slot.cells);
             m_save.words = addedCounter(m_save.words, 1);
+            finished.push_back(slot.word);
         }
     }
+    say(letterHintAnnouncement(*m_run, *cell, finished));
     after();
+    speak();
 }
 
 void GameController::hintWord()
@@ -191,7 +220,9 @@ void GameController::hintWord()
     m_save.words = addedCounter(m_save.words, 1);
     m_services.board.wordFound(slot->cells);
     m_services.sound.play(SoundCue::Word);
+    say(wordHintAnnouncement(*m_run, *slot));
     after();
+    speak();
 }
 
 void GameController::shuffle()
@@ -204,6 +235,9 @@ void GameController::shuffle()
     m_services.board.setSpin(1);
     m_services.sound.play(SoundCue::Shuffle);
     storeRun();
+    describe();
+    say("Letters shuffled: " + spelledOut(m_run->letters()));
+    speak();
 }
 
 void GameController::jar()
@@ -236,6 +270,7 @@ void GameController::pointerDown(double x, double y, int pointerId)
     }
     m_dragging = true;
     m_services.board.setPath({ index });
+    describe();
     m_services.board.setPointer(Point { x, y });
     m_services.sound.play(SoundCue::Letter, 0);
     m_services.window.capturePointer(pointerId);
@@ -253,9 +288,11 @@ void GameController::pointerMove(double x, double y)
     if (path.size() >= 2 && path[path.size() - 2] == index) {
         m_services.board.retractPath();   // the swipe went back
         m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+        describe();
     } else if (std::find(path.begin(), path.end(), index) == path.end()) {
         m_services.board.extendPath(index);
         m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+        describe();
     }
 }
 
@@ -277,16 +314,30 @@ KeyOutcome GameController::keyDown(std::string_view keyName)
     // So does a word's card, over the board and the screens alike.
     if (m_ui->meaningOpen())
         return m_ui->meaningKey(keyName);
-    if (!m_run || m_ended || !m_ui->overlayHidden())
-        return KeyOutcome::Default;
-    // Every key handled here is Suppressed: Enter must submit the word and only that, never also
-    // press whichever HUD button holds the focus (a hint would be bought).
     std::string key = lowerCased(keyName);
+    bool const playing = m_run && !m_ended && m_ui->overlayHidden();
+    if (key == "escape") {
+        if (playing) {
+            m_services.board.setPath({});
+            describe();
+            m_ui->showPause();
+            return KeyOutcome::Suppressed;
+        }
+        return m_ui->goBack() ? KeyOutcome::Suppressed : KeyOutcome::Default;
+    }
+    if (!playing)
+        return KeyOutcome::Default;
     auto const& path = m_services.board.path();
+    // With no word begun, Enter and Space belong to the focused HUD button: a player without a pointer
+    // buys hints, pauses and leaves that way. With letters typed they are the word's and only the
+    // word's (Suppressed), so that submitting never also buys the hint that holds the focus.
+    if ((key == "enter" || key == " ") && path.empty() && m_ui->hudFocused())
+        return KeyOutcome::Default;
     if (key == "enter") {
         submit();
     } else if (key == "backspace") {
         m_services.board.retractPath();
+        describe();
     } else if (key == " ") {
         m_ui->pressShuffle();
     } else if (key == "?") {
@@ -304,6 +355,7 @@ KeyOutcome GameController::keyDown(std::string_view keyName)
             if (letters[index] == key[0] && !used) {
                 m_services.board.extendPath(static_cast<int>(index));
                 m_services.sound.play(SoundCue::Letter, static_cast<int>(path.size()) - 1);
+                describe();
                 return KeyOutcome::Suppressed;
             }
         }

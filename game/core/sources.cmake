@@ -7,5 +7,6 @@ set(lexorbCoreSourceNames
   PuzzleRun.cpp
   PuzzleTable.cpp
   SaveRecord.cpp
+  SpokenRun.cpp
   Verdict.cpp
   WordSet.cpp)

@@ -38,9 +38,9 @@ void toggle(Markup& out, std::string_view label, std::string_view key, bool on)
 // The opening of a screen reached from the menu: a top bar with the way back, then the heading.
 void openScreenFromMenu(Markup& out, std::string_view heading)
 {
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     out.open("div", { { "class", "top-bar" } });
-    button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back" });
+    button(out, { .action = "menu", .label = "← Back", .classes = "small ghost back", .id = backButtonId });
     out.close("div");
     out.element("h2", { { "class", "heading" } }, heading);
 }
@@ -76,7 +76,7 @@ ScreenMarkup howScreen(bool meaningsCredit)
         out.close("div");
     }
     out.close("div");
-    return { out.take(), {} };
+    return { out.take(), {}, backButtonId };
 }
 
 ScreenMarkup settingsScreen(SaveRecord const& save, bool resetArmed)
@@ -92,7 +92,7 @@ ScreenMarkup settingsScreen(SaveRecord const& save, bool resetArmed)
                     .id = resetButtonId });
     out.element("p", { { "class", "sub small" } }, std::string("lexorb v") + gameVersion);
     out.close("div");
-    return { out.take(), {} };
+    return { out.take(), {}, backButtonId };
 }
 
 ScreenMarkup pauseScreen()
@@ -100,11 +100,11 @@ ScreenMarkup pauseScreen()
     Markup out;
     out.open("div", { { "class", "screen dialog" }, { "role", "dialog" }, { "aria-label", "Paused" } });
     out.element("h2", { { "class", "heading" } }, "Paused");
-    button(out, { .action = "close", .label = "Keep playing", .classes = "big primary" });
+    button(out, { .action = "close", .label = "Keep playing", .classes = "big primary", .id = pauseResumeId });
     button(out, { .action = "chapters", .label = "Chapters" });
     button(out, { .action = "menu", .label = "Main menu", .classes = "ghost" });
     out.close("div");
-    return { out.take(), {} };
+    return { out.take(), {}, pauseResumeId };
 }
 
 ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
@@ -134,9 +134,9 @@ ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
         out.close("div");
     }
     if (hasNext)
-        button(out, { .action = "next", .label = "Next level", .classes = "big primary" });
+        button(out, { .action = "next", .label = "Next level", .classes = "big primary", .id = resultsNextId });
     else
-        button(out, { .action = "menu", .label = "Menu", .classes = "big primary" });
+        button(out, { .action = "menu", .label = "Menu", .classes = "big primary", .id = resultsNextId });
     // The meta layer's challenge button goes before the last row of buttons.
     out.empty("div", { { "class", "meta-share" }, { "id", "meta-share" } });
     out.open("div", { { "class", "row2" } });
@@ -146,7 +146,7 @@ ScreenMarkup resultsScreen(SaveRecord const& save, WinSummary const& summary)
     out.close("div");
     out.empty("div", { { "class", "meta-results" }, { "id", "meta-results" } });
     out.close("div");
-    return { out.take(), {} };
+    return { out.take(), {}, resultsNextId };
 }
 
 }

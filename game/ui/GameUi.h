@@ -64,12 +64,27 @@ public:
     // how to play, settings): the board behind it must show its scenery alone.
     virtual bool screenHidesBoard() const = 0;
 
+    // The pause dialog over the running puzzle.
+    virtual void showPause() = 0;
+    // One step back from the screen shown, as its own way back goes (Escape, the system's back
+    // gesture): the level grid to the chapter list, the chapter list, how to play and settings to the
+    // menu, the pause dialog to the puzzle. False where there is none (the menu, the results, the board).
+    virtual bool goBack() = 0;
+    // The keyboard focus is on one of the HUD's buttons.
+    virtual bool hudFocused() const = 0;
+
     virtual void showHud(std::string const& title, std::string const& subtitle) = 0;
     virtual void updateHud(PuzzleRun const&) = 0;
     // The coins on show (the HUD's, a screen's pill) after a change from outside a run, such as a
     // reward claimed in the meta panel; nothing is rebuilt.
     virtual void showCoins(std::int64_t coins) = 0;
+    // A toast is read out once, as it shows, through the same live region as announce.
     virtual void toast(std::string const& text) = 0;
+    // Reads `text` out through the page's one polite live region; nothing for an empty text.
+    virtual void announce(std::string const& text) = 0;
+    // Brings the board's text beside the canvas to the run and the word being built; writes only
+    // when what it reads differs.
+    virtual void describeBoard(PuzzleRun const&, std::string const& word) = 0;
     // Where the crossword's grid and the wheel lie while a puzzle runs, in the board's logical units:
     // the toasts keep off them.
     virtual void keepClear(Rect grid, Rect wheel) = 0;

@@ -14,16 +14,17 @@ namespace {
 constexpr char gridAreaId[] = "hud-grid-area";
 constexpr char wheelAreaId[] = "hud-wheel-area";
 
-// `name` is what assistive technology announces; it holds the button's visible text, so that a
+// `name` is what assistive technology announces; it begins with the button's visible text, so that a
 // voice command naming what is seen finds the button.
 void toolButton(Markup& out, std::string_view id, std::string_view action, std::string_view name)
 {
     out.open("button", { { "type", "button" }, { "class", "tool" }, { "id", id }, { "data-action", action }, { "aria-label", name } });
 }
 
-std::string priceName(std::string_view what, int price)
+// "W 50 coins, show a word": what the button shows, then what it does.
+std::string priceName(std::string_view icon, std::string_view what, int price)
 {
-    return std::string(what) + ", " + std::to_string(price) + " coins";
+    return std::string(icon) + (icon.empty() ? "" : " ") + std::to_string(price) + " coins, " + std::string(what);
 }
 
 void priceLabel(Markup& out, int price)
@@ -37,6 +38,8 @@ void priceLabel(Markup& out, int price)
 std::string hudMarkup()
 {
     Markup out;
+    // One landmark holds the whole HUD, so that nothing of it lies outside the page's regions.
+    out.open("section", { { "aria-label", "Puzzle" } });
     out.open("div", { { "class", "hud-top" } });
     out.open("button", { { "type", "button" }, { "class", "pause-button" }, { "data-action", "pause" }, { "aria-label", "Pause" } })
         .empty("i").empty("i").empty("i")
@@ -45,16 +48,22 @@ std::string hudMarkup()
         .empty("div", { { "class", "hud-name" }, { "id", "hud-title" } })
         .empty("div", { { "class", "hud-sub" }, { "id", "hud-subtitle" } })
         .close("div");
-    coinPill(out, 0, "hud-coins", "hud-coins");
+    // The count alone would be read as a bare number.
+    out.open("div", { { "class", "coin-pill hud-coins" } })
+        .empty("i", { { "class", "coin" }, { "aria-hidden", "true" } })
+        .element("span", { { "id", "hud-coins" } }, "0")
+        .element("span", { { "class", "visually-hidden" } }, " coins")
+        .close("div");
     out.close("div");
+    out.empty("section", { { "class", "visually-hidden" }, { "id", Hud::boardTextId }, { "aria-label", "Board" } });
 
     out.open("div", { { "class", "tools left" } });
-    // The jar's count changes as it fills, so its name comes from its content: a hidden lead-in and
-    // the visible count ("Bonus jar, 3/10").
+    // The jar's count changes as it fills, so its name comes from its content: the visible count,
+    // then a hidden tail ("3/10 bonus jar").
     out.open("button", { { "type", "button" }, { "class", "tool" }, { "id", Hud::jarId }, { "data-action", "jar" } });
-    out.element("span", { { "class", "visually-hidden" } }, "Bonus jar, ");
     out.open("span", { { "class", "icon jar" }, { "aria-hidden", "true" } }).empty("i", { { "class", "jar-fill" }, { "id", "hud-jar-fill" } }).close("span");
     out.element("span", { { "class", "label" }, { "id", "hud-jar-label" } }, "0/" + std::to_string(Economy::jarSize));
+    out.element("span", { { "class", "visually-hidden" } }, " bonus jar");
     out.close("button");
     toolButton(out, "hud-shuffle", "shuffle", "Shuffle letters");
     out.open("span", { { "class", "icon shuffle" }, { "aria-hidden", "true" } }).empty("i").empty("i").close("span");
@@ -63,17 +72,19 @@ std::string hudMarkup()
     out.close("div");
 
     out.open("div", { { "class", "tools right" } });
-    toolButton(out, "hud-hint-word", "hint-word", priceName("Show a word", Economy::wordHintPrice));
+    toolButton(out, "hud-hint-word", "hint-word", priceName("W", "show a word", Economy::wordHintPrice));
     out.element("span", { { "class", "icon word" }, { "aria-hidden", "true" } }, "W");
+    out.text(" ");   // read as "W 50", as it shows; the flex layout ignores the space
     priceLabel(out, Economy::wordHintPrice);
     out.close("button");
-    toolButton(out, "hud-hint", "hint", priceName("Show a letter", Economy::letterHintPrice));
+    toolButton(out, "hud-hint", "hint", priceName("", "show a letter", Economy::letterHintPrice));
     out.open("span", { { "class", "icon bulb" }, { "aria-hidden", "true" } }).empty("i", { { "class", "glass" } }).empty("i", { { "class", "base" } }).close("span");
     priceLabel(out, Economy::letterHintPrice);
     out.close("button");
     out.close("div");
     for (char const* id : { gridAreaId, wheelAreaId })
         out.empty("div", { { "class", "keep-clear" }, { "id", id }, { "aria-hidden", "true" } });
+    out.close("section");
     return out.take();
 }
 

@@ -14,6 +14,8 @@ class Hud {
 public:
     static constexpr char layerId[] = "hud";
     static constexpr char jarId[] = "hud-jar";
+    // The board in words, hidden from the eye (BoardText).
+    static constexpr char boardTextId[] = "board-text";
 
     // Writes the HUD's markup into its layer, hidden.
     explicit Hud(UiSurface&);

@@ -17,7 +17,7 @@ std::string levelLabel(int level) { return std::to_string(level + 1); }
 void topBarWithBack(Markup& out, std::string_view backLabel, std::string_view backAction, std::int64_t coins)
 {
     out.open("div", { { "class", "top-bar" } });
-    button(out, { .action = backAction, .label = backLabel, .classes = "small ghost back" });
+    button(out, { .action = backAction, .label = backLabel, .classes = "small ghost back", .id = backButtonId });
     coinPill(out, coins, "", screenCoinsId);
     out.close("div");
 }
@@ -42,7 +42,7 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
     bool const allDone = save.level >= levelCount();
 
     Markup out;
-    out.open("div", { { "class", "screen menu" } });
+    out.open("div", { { "class", "screen menu" }, { "role", "main" } });
     out.open("div", { { "class", "top-bar" } });
     brandLine(out, credits);
     coinPill(out, save.coins, "", screenCoinsId);
@@ -60,7 +60,7 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
 
     bool const hasContinue = !facts.continueText.empty();
     if (hasContinue)
-        button(out, { .action = "resume", .label = "Continue", .classes = "big primary", .secondLine = facts.continueText });
+        button(out, { .action = "resume", .label = "Continue", .classes = "big primary", .secondLine = facts.continueText, .id = menuStartId });
     if (allDone) {
         out.element("p", { { "class", "sub all-done" } }, "All 300 levels done! New levels arrive with updates.");
     } else {
@@ -69,7 +69,7 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
             button(out, { .action = "play", .label = "Level " + levelLabel(next), .argument = argument });
         } else {
             button(out, { .action = "play", .label = "Play level " + levelLabel(next), .classes = "big primary",
-                            .argument = argument, .secondLine = chapterTheme(next).name });
+                            .argument = argument, .secondLine = chapterTheme(next).name, .id = menuStartId });
         }
     }
 
@@ -91,14 +91,14 @@ ScreenMarkup menuScreen(SaveRecord const& save, MakerCredits const& credits, Men
 
     out.element("p", { { "class", "foot" } }, "Free to play. Fair to play. No ads, ever.");
     out.close("div");
-    return { out.take(), {} };
+    return { out.take(), {}, hasContinue || !allDone ? menuStartId : "" };
 }
 
 ScreenMarkup chaptersScreen(SaveRecord const& save)
 {
     ScreenMarkup screen;
     Markup out;
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     topBarWithBack(out, "← Back", "menu", save.coins);
     out.element("h2", { { "class", "heading" } }, "Chapters");
     out.element("p", { { "class", "sub" } }, "15 places, 300 levels. Solve a level to open the next.");
@@ -130,6 +130,7 @@ ScreenMarkup chaptersScreen(SaveRecord const& save)
     out.close("div");
     out.close("div");
     screen.html = out.take();
+    screen.focusId = "chapter-card-" + std::to_string(std::min(save.level, levelCount() - 1) / levelsPerChapter);
     return screen;
 }
 
@@ -138,7 +139,7 @@ ScreenMarkup chapterScreen(SaveRecord const& save, int chapter)
     chapter = std::clamp(chapter, 0, chapterCount() - 1);
     int const first = chapter * levelsPerChapter;
     Markup out;
-    out.open("div", { { "class", "screen" } });
+    out.open("div", { { "class", "screen" }, { "role", "main" } });
     topBarWithBack(out, "← Chapters", "chapters", save.coins);
     out.element("h2", { { "class", "heading" } }, chapterThemes()[static_cast<std::size_t>(chapter)].name);
     out.element("p", { { "class", "sub" } }, "Levels " + levelLabel(first) + " to " + levelLabel(first + levelsPerChapter - 1));
@@ -148,7 +149,9 @@ ScreenMarkup chapterScreen(SaveRecord const& save, int chapter)
         bool const open = levelOpen(save, level);
         std::string const number = levelLabel(level);
         std::string const name = "Level " + number + (solved ? ", solved" : open ? "" : ", locked");
+        bool const frontier = level == save.level;
         out.open("button", { { "type", "button" }, { "class", solved ? "level solved" : open ? "level" : "level locked" },
+                               { frontier ? "id" : "", levelFrontierId },
                                { "data-action", "play" }, { "data-arg", std::to_string(level) }, { "aria-label", name },
                                { open ? "" : "aria-disabled", "true" } });
         out.element("span", { { "class", "num" } }, number);
@@ -160,7 +163,8 @@ ScreenMarkup chapterScreen(SaveRecord const& save, int chapter)
     }
     out.close("div");
     out.close("div");
-    return { out.take(), {} };
+    bool const frontierHere = save.level >= first && save.level < first + levelsPerChapter;
+    return { out.take(), {}, frontierHere ? levelFrontierId : backButtonId };
 }
 
 }

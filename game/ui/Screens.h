@@ -38,5 +38,11 @@ inline constexpr char resetArmedText[] = "Tap again to erase everything";
 inline constexpr char resetButtonId[] = "reset-button";
 // The number in a screen's coin pill: kept current when coins come from outside a run.
 inline constexpr char screenCoinsId[] = "screen-coins";
+// The controls that take the focus as their screen opens.
+inline constexpr char backButtonId[] = "screen-back";
+inline constexpr char menuStartId[] = "menu-start";
+inline constexpr char levelFrontierId[] = "level-next";
+inline constexpr char pauseResumeId[] = "pause-resume";
+inline constexpr char resultsNextId[] = "results-next";
 
 }

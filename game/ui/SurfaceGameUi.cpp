@@ -3,8 +3,10 @@
 #include "base/WholeNumber.h"
 #include "common/DayKey.h"
 #include "game/core/Catalogue.h"
+#include "game/ui/BoardText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -54,8 +56,13 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     // stay in it: the HUD behind a dialog must not be reachable.
     surface.trapFocus(screenLayerId);
     surface.focus(screenLayerId);
+    // Then on the screen's first thing to do, so that Enter does it and a screen reader starts there.
+    if (!markup.focusId.empty())
+        surface.focus(markup.focusId);
     m_screen = screen;
     m_style = style;
+    // A back gesture on the web undoes what Escape would.
+    surface.holdBack(screen != Screen::Menu && screen != Screen::Results);
     // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
     m_services.meta.paint();
 }
@@ -67,6 +74,28 @@ void SurfaceGameUi::close()
     surface.setHtml(screenLayerId, "");
     surface.releaseFocus(screenLayerId);
     m_screen = Screen::None;
+    // Over a running puzzle Escape pauses; the controller lets the gesture pass once the puzzle is won.
+    surface.holdBack(true);
+}
+
+bool SurfaceGameUi::goBack()
+{
+    std::optional<Action> back;
+    switch (m_screen) {
+    case Screen::Chapters:
+    case Screen::How:
+    case Screen::Settings: back = Action::Menu; break;
+    case Screen::Chapter: back = Action::Chapters; break;
+    case Screen::Pause: back = Action::Close; break;
+    case Screen::None:
+    case Screen::Menu:
+    case Screen::Results: break;
+    }
+    if (!back)
+        return false;
+    clickSound();
+    run(*back, UiPress {});
+    return true;
 }
 
 void SurfaceGameUi::showMenu(std::string const& continueText)
@@ -139,6 +168,40 @@ void SurfaceGameUi::showCoins(std::int64_t coins)
 {
     m_services.surface.setText("hud-coins", std::to_string(coins));
     m_services.surface.setText(screenCoinsId, std::to_string(coins));
+}
+
+void SurfaceGameUi::toast(std::string const& text)
+{
+    m_toasts.show(text);
+    announce(text);
+}
+
+void SurfaceGameUi::announce(std::string const& text)
+{
+    if (!text.empty())
+        m_services.surface.setText(announceId, text);
+}
+
+void SurfaceGameUi::describeBoard(PuzzleRun const& run, std::string const& word)
+{
+    // Most changes are a letter added to the word or taken off: then only its line is written, and
+    // the rest is not even built. What the rest reads changes only with these.
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&run)) + "|" + run.letters() + "|" + std::to_string(run.found().size())
+        + "|" + std::to_string(run.shown().size()) + "|" + std::to_string(m_save.coins) + "|" + std::to_string(m_save.jar);
+    for (Slot const& slot : run.slots())
+        key += "|" + slot.word;   // a new run of another puzzle may take the old one's place
+    if (key == m_boardKey) {
+        if (word != m_boardWord)
+            m_services.surface.setText("board-word", boardWordLine(word));
+    } else {
+        std::string rest = boardTextMarkup(run, word, { m_save.coins, m_save.jar });
+        // Patched, so that a screen reader's place in the list stays where it was.
+        if (rest != m_boardText)
+            m_services.surface.patchHtml(Hud::boardTextId, rest, "");
+        m_boardText = std::move(rest);
+        m_boardKey = std::move(key);
+    }
+    m_boardWord = word;
 }
 
 void SurfaceGameUi::pressShuffle()

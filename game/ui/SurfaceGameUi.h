@@ -49,10 +49,17 @@ public:
     void showResults(WinSummary const&) override;
     bool overlayHidden() const override { return m_screen == Screen::None; }
     bool screenHidesBoard() const override { return m_screen != Screen::None && m_style == LayerStyle::None; }
+    void showPause() override;
+    bool goBack() override;
+    bool hudFocused() const override { return m_hud.shown() && m_services.surface.focusInside(Hud::layerId); }
     void showHud(std::string const& title, std::string const& subtitle) override;
     void updateHud(PuzzleRun const&) override;
+    static constexpr char announceId[] = "announce";
+
+    void toast(std::string const& text) override;
+    void announce(std::string const& text) override;
+    void describeBoard(PuzzleRun const&, std::string const& word) override;
     void showCoins(std::int64_t coins) override;
-    void toast(std::string const& text) override { m_toasts.show(text); }
     void keepClear(Rect grid, Rect wheel) override { m_hud.keepClear(grid, wheel); }
     Point jarPoint() const override { return m_hud.jarPoint(); }
     void pressShuffle() override;
@@ -67,7 +74,6 @@ public:
     void showChapter(int chapter);
     void showHow();
     void showSettings();
-    void showPause();
     void close();
     // The one handler for presses on the screen layer and the HUD.
     void onPress(UiPress const&);
@@ -95,6 +101,9 @@ private:
     bool m_resetArmed { false };
     std::optional<MeaningCard> m_card;
     std::vector<std::string> m_resultsWords;   // the words the results screen lists
+    std::string m_boardKey;    // what the board's text was built from, besides the word
+    std::string m_boardText;   // the markup it was patched to
+    std::string m_boardWord;   // the word its line reads
 };
 
 }

@@ -19,6 +19,8 @@ void lexorb_uiScrollToTop(char const* id);
 void lexorb_uiFocus(char const* id);
 void lexorb_uiTrapFocus(char const* id);
 void lexorb_uiReleaseFocus(char const* id);
+int lexorb_uiFocusInside(char const* id);
+void lexorb_uiHoldBack(int held);
 char* lexorb_uiFormatCount(double value);
 void lexorb_uiListen(char const* id, void* owner, int layer);
 char* lexorb_uiFieldValue(char const* id);
@@ -70,6 +72,8 @@ void WebUiSurface::scrollToTop(std::string_view id) { lexorb_uiScrollToTop(c(id)
 void WebUiSurface::focus(std::string_view id) { lexorb_uiFocus(c(id).c_str()); }
 void WebUiSurface::trapFocus(std::string_view id) { lexorb_uiTrapFocus(c(id).c_str()); }
 void WebUiSurface::releaseFocus(std::string_view id) { lexorb_uiReleaseFocus(c(id).c_str()); }
+bool WebUiSurface::focusInside(std::string_view id) const { return lexorb_uiFocusInside(c(id).c_str()) != 0; }
+void WebUiSurface::holdBack(bool held) { lexorb_uiHoldBack(held ? 1 : 0); }
 
 std::string WebUiSurface::formatCount(std::int64_t value) const
 {

@@ -28,6 +28,8 @@ public:
     void focus(std::string_view id) override;
     void trapFocus(std::string_view id) override;
     void releaseFocus(std::string_view id) override;
+    bool focusInside(std::string_view id) const override;
+    void holdBack(bool held) override;
     std::string formatCount(std::int64_t) const override;
     void onPress(std::string_view layerId, PressHandler) override;
     std::string fieldValue(std::string_view id) const override;

@@ -364,6 +364,52 @@ mergeInto(LibraryManager.library, {
     } catch (e) { /* the old control cannot take the focus: it stays where it is */ }
   },
 
+  lexorb_uiFocusInside__deps: ['$lexorbUi'],
+  lexorb_uiFocusInside: function (idPointer) {
+    var element = lexorbUi.byId(idPointer);
+    var active = document.activeElement;
+    return element && active && active !== element && element.contains(active) ? 1 : 0;
+  },
+
+  // One entry of the page's history stands for the game's step back: a back gesture pops it, and the
+  // game hears Escape instead of the page being left. When the game goes back by its own buttons,
+  // the entry is taken off again, so that the next gesture at the menu leaves as it always did. Our
+  // own history.back() arrives later: until it has, the entry is not pushed again.
+  lexorb_uiHoldBack__deps: ['$lexorbUi', '$stringToNewUTF8', 'free'],
+  lexorb_uiHoldBack: function (held) {
+    var back = lexorbUi.back;
+    if (!back) {
+      back = lexorbUi.back = { held: false, pushed: false, leaving: false };
+      back.sync = function () {
+        if (back.leaving) return;
+        try {
+          if (back.held && !back.pushed) {
+            history.pushState({ lexorbBack: true }, '');
+            back.pushed = true;
+          } else if (!back.held && back.pushed) {
+            back.pushed = false;
+            back.leaving = true;
+            history.back();
+          }
+        } catch (e) { /* a page without a history (a sandboxed frame): the gesture does what it always did */ }
+      };
+      window.addEventListener('popstate', function () {
+        if (back.leaving) {
+          back.leaving = false;
+          back.sync();
+          return;
+        }
+        if (!back.pushed) return;   // an entry that is not ours
+        back.pushed = false;
+        back.held = false;
+        var name = stringToNewUTF8('Escape');
+        try { _lexorb_key(name); } finally { _free(name); }
+      });
+    }
+    back.held = !!held;
+    back.sync();
+  },
+
   // The locale's way of writing a whole number, as a fresh C string the caller frees.
   lexorb_uiFormatCount__deps: ['$lexorbUi', 'malloc'],
   lexorb_uiFormatCount: function (value) {

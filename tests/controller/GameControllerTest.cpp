@@ -620,7 +620,7 @@ TEST(GameController, KeysTheGameActsOnNeverDoTwoThings)
     struct Case { std::string key; KeyOutcome uncovered; };
     for (auto const& [key, uncovered] : { Case { "Enter", KeyOutcome::Suppressed }, Case { "Backspace", KeyOutcome::Suppressed },
              Case { " ", KeyOutcome::Suppressed }, Case { "e", KeyOutcome::Suppressed }, Case { "E", KeyOutcome::Suppressed },
-             Case { "z", KeyOutcome::Suppressed }, Case { "Tab", KeyOutcome::Default }, Case { "Escape", KeyOutcome::Default },
+             Case { "z", KeyOutcome::Suppressed }, Case { "Tab", KeyOutcome::Default },
              Case { "ArrowLeft", KeyOutcome::Default }, Case { "F5", KeyOutcome::Default }, Case { "1", KeyOutcome::Default } }) {
         game.ui->screen.clear();
         EXPECT_EQ(game.game().key(key), uncovered) << key;
@@ -635,6 +635,51 @@ TEST(GameController, KeysTheGameActsOnNeverDoTwoThings)
     EXPECT_EQ(game.game().key("Enter"), KeyOutcome::Suppressed);
     EXPECT_TRUE(game.run().found().contains("earl"));
     EXPECT_EQ(game.save().coins, coins);
+}
+
+// A player without a pointer buys hints, pauses and leaves with Enter or Space on the focused HUD
+// button, but only before a word is begun: with letters typed both keys stay the word's.
+TEST(GameController, EnterAndSpacePressTheFocusedHudButtonOnlyBeforeAWordIsBegun)
+{
+    struct Case { std::string key; std::string typed; bool hudFocus; KeyOutcome outcome; bool shuffled; };
+    for (auto const& [key, typed, hudFocus, outcome, shuffled] : {
+             Case { "Enter", "", true, KeyOutcome::Default, false }, Case { " ", "", true, KeyOutcome::Default, false },
+             Case { "Enter", "ea", true, KeyOutcome::Suppressed, false }, Case { " ", "ea", true, KeyOutcome::Suppressed, true },
+             Case { "Enter", "", false, KeyOutcome::Suppressed, false }, Case { " ", "", false, KeyOutcome::Suppressed, true } }) {
+        SCOPED_TRACE(key + " after \"" + typed + "\"" + (hudFocus ? " on a HUD button" : ""));
+        Game game;
+        game.game().play(levelSixIndex);
+        for (char letter : typed)
+            game.game().key(std::string(1, letter));
+        game.ui->hudFocus = hudFocus;
+        game.log.clear();
+        EXPECT_EQ(game.game().key(key), outcome);
+        EXPECT_EQ(game.log.has("sound shuffle"), shuffled);
+        // A begun word is submitted or dropped; an unbegun one is left for the button.
+        EXPECT_TRUE(game.board->path().empty());
+    }
+}
+
+// Escape pauses a running puzzle, dropping the half-typed word, and steps back from the screens that
+// have a way back; where there is none it is left to the platform.
+TEST(GameController, EscapePausesThePuzzleAndStepsBackElsewhere)
+{
+    Game game;
+    EXPECT_EQ(game.game().key("Escape"), KeyOutcome::Default);   // the menu: nowhere to go back to
+    game.game().play(levelSixIndex);
+    game.type("ea");
+    game.game().key("e");
+    EXPECT_EQ(game.game().key("Escape"), KeyOutcome::Suppressed);
+    EXPECT_EQ(game.ui->screen, "pause");
+    EXPECT_TRUE(game.board->path().empty());
+    EXPECT_EQ(game.game().key("Escape"), KeyOutcome::Suppressed);
+    EXPECT_EQ(game.ui->screen, "");
+    EXPECT_TRUE(game.log.has("ui goBack pause"));
+    // A won puzzle waits for its results: Escape does not pause it.
+    botSolve(game.run());
+    game.game().after();
+    EXPECT_EQ(game.game().key("Escape"), KeyOutcome::Default);
+    EXPECT_NE(game.ui->screen, "pause");
 }
 
 // The chapter list, a chapter's levels, how to play and settings have no backdrop: while one of them

@@ -218,6 +218,20 @@ public:
     }
     bool overlayHidden() const override { return screen.empty(); }
     bool screenHidesBoard() const override { return screen == "chapters" || screen == "chapter" || screen == "how" || screen == "settings"; }
+    void showPause() override
+    {
+        screen = "pause";
+        m_log.add("ui showPause");
+    }
+    bool goBack() override
+    {
+        m_log.add("ui goBack " + screen);
+        if (screen != "pause")
+            return false;
+        screen.clear();
+        return true;
+    }
+    bool hudFocused() const override { return hudFocus; }
     void showHud(std::string const& title, std::string const& subtitle) override
     {
         screen.clear();
@@ -227,6 +241,17 @@ public:
     void showCoins(std::int64_t coins) override { coinsShown = coins; }
     std::optional<std::int64_t> coinsShown;
     void toast(std::string const& text) override { m_log.add("toast " + text); }
+    // Kept apart from the log, whose order the start-up and move tests read.
+    void announce(std::string const& text) override
+    {
+        if (!text.empty())
+            announcements.push_back(text);
+    }
+    void describeBoard(PuzzleRun const&, std::string const& word) override
+    {
+        ++boardDescriptions;
+        describedWord = word;
+    }
     Point jarPoint() const override { return { 40, 700 }; }
     void keepClear(Rect grid, Rect wheel) override { clearAreas = { grid, wheel }; }
     void pressShuffle() override
@@ -258,6 +283,10 @@ public:
     std::optional<WinSummary> results;
     int hudLeft { -1 };
     int hudUpdates { 0 };
+    bool hudFocus { false };   // the keyboard focus is on a HUD button
+    std::vector<std::string> announcements;
+    int boardDescriptions { 0 };
+    std::string describedWord;
     std::string meaningWord;   // the card's word; empty while it is closed
     std::vector<std::string> meaningWords;
     std::vector<Rect> clearAreas;   // the grid and the wheel, as the controller last gave them

@@ -20,6 +20,7 @@ public:
     static constexpr char pageShell[] =
         R"(<canvas id="board"></canvas><div id="screen" class="layer-screen hidden"></div>)"
         R"(<div id="hud" class="layer-hud hidden"></div><div id="toasts" class="layer-toasts"></div>)"
+        R"(<div id="announce" class="visually-hidden"></div>)"
         R"(<div id="meaning-layer" class="meaning-layer hidden"></div>)"
         R"(<div id="splash" class="splash"><img src="./tarnel-logo.svg" alt="tarnel"></div>)"
         R"(<div id="meta-panel" class="meta-layer hidden"></div><div id="meta-toasts" class="meta-toasts"></div>)"
@@ -101,7 +102,11 @@ public:
         return node ? std::optional<std::string> { node->textContent() } : std::nullopt;
     }
     void scrollToTop(std::string_view id) override { log("scrollToTop", id); }
-    void focus(std::string_view id) override { log("focus", id); }
+    void focus(std::string_view id) override
+    {
+        log("focus", id);
+        focused = std::string(id);
+    }
     void trapFocus(std::string_view id) override
     {
         log("trapFocus", id);
@@ -111,6 +116,24 @@ public:
     {
         log("releaseFocus", id);
         trapped.erase(std::string(id));
+    }
+    bool focusInside(std::string_view id) const override
+    {
+        auto* self = const_cast<RecordingUiSurface*>(this);
+        Node* outer = self->byId(id);
+        Node* at = focused.empty() ? nullptr : self->byId(focused);
+        if (!outer || !at || at == outer)
+            return false;
+        for (; at; at = at->parent)
+            if (at == outer)
+                return true;
+        return false;
+    }
+    void holdBack(bool held) override
+    {
+        if (held != backHeld)
+            log("holdBack", held ? "on" : "off");
+        backHeld = held;
     }
     std::string formatCount(std::int64_t value) const override
     {
@@ -216,6 +239,8 @@ public:
     std::vector<std::string> calls;
     std::map<std::string, Rect> rects;
     std::set<std::string> trapped;   // elements whose focus trap is on
+    std::string focused;   // the id of the element that last took the focus
+    bool backHeld { false };   // the back gesture stays in the game
     std::map<std::string, std::string> fields;   // what was typed into each text field
 
 private:

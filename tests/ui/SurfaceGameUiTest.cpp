@@ -73,25 +73,25 @@ TEST(SurfaceGameUi, StartsWithOnlyTheSplashShowing)
     EXPECT_EQ(ui.surface.textOf("hud-coins"), "0");
 }
 
-// Each HUD button's accessible name starts with what the button does and holds the text it shows, so
-// that voice control finds it by what is on screen. The jar has no fixed label: its name is its
+// Each HUD button's accessible name begins with the text it shows, so that voice control finds it by
+// what is on screen, and goes on with what it does. The jar has no fixed label: its name is its
 // content, and follows the count.
 TEST(SurfaceGameUi, HudButtonsAreNamedWithTheirVisibleText)
 {
     Ui ui;
     struct Case { std::string action; std::string name; std::string visible; };
     for (auto const& [action, name, visible] : std::vector<Case> { { "pause", "Pause", "" }, { "shuffle", "Shuffle letters", "Shuffle" },
-             { "hint-word", "Show a word, 50 coins", "50" }, { "hint", "Show a letter, 20 coins", "20" } }) {
+             { "hint-word", "W 50 coins, show a word", "W 50" }, { "hint", "20 coins, show a letter", "20" } }) {
         Node* button = ui.surface.withAction(action);
         ASSERT_NE(button, nullptr) << action;
         EXPECT_EQ(button->attribute("aria-label"), name);
-        EXPECT_NE(button->textContent().find(visible), std::string::npos) << action;
-        EXPECT_NE(name.find(visible), std::string::npos) << action;
+        EXPECT_EQ(button->textContent(), visible) << action;
+        EXPECT_TRUE(name.starts_with(visible)) << action;
     }
     Node* jar = ui.surface.withAction("jar");
     ASSERT_NE(jar, nullptr);
     EXPECT_EQ(jar->attribute("aria-label"), std::nullopt);
-    EXPECT_EQ(jar->textContent(), "Bonus jar, 0/10");
+    EXPECT_EQ(jar->textContent(), "0/10 bonus jar");
 }
 
 TEST(SurfaceGameUi, EveryButtonPlaysItsSoundThenCallsItsAction)
@@ -504,6 +504,48 @@ TEST(SurfaceGameUi, HowToPlayOpensTheLicenceTheMeaningsCameWith)
     EXPECT_EQ(ui.surface.textOf("meaning-word"), "WordNet licence");
     EXPECT_EQ(ui.ui->meaningKey("Escape"), KeyOutcome::Suppressed);
     EXPECT_FALSE(ui.ui->meaningOpen());
+}
+
+// Each screen opens with the focus on its first thing to do, and Escape (or a back gesture, which the
+// page turns into it) takes its own way back; the menu and the results have none and let the key be.
+TEST(SurfaceGameUi, EveryScreenFocusesItsFirstControlAndStepsBackAsItsBackButtonDoes)
+{
+    struct Case { std::string name; std::function<void(SurfaceGameUi&)> show; std::string focused; bool back; std::string after; };
+    for (auto const& [name, show, focused, back, after] : std::vector<Case> {
+             { "menu", [](SurfaceGameUi& ui) { ui.showMenu(""); }, "menu-start", false, "menu" },
+             { "chapters", [](SurfaceGameUi& ui) { ui.showChapters(); }, "chapter-card-1", true, "menu" },
+             { "chapter", [](SurfaceGameUi& ui) { ui.showChapter(1); }, "level-next", true, "chapters" },
+             { "chapter", [](SurfaceGameUi& ui) { ui.showChapter(0); }, "screen-back", true, "chapters" },
+             { "how", [](SurfaceGameUi& ui) { ui.showHow(); }, "screen-back", true, "menu" },
+             { "settings", [](SurfaceGameUi& ui) { ui.showSettings(); }, "screen-back", true, "menu" },
+             { "pause", [](SurfaceGameUi& ui) { ui.showHud("Level 23", "Forest · 3/20"); ui.showPause(); }, "pause-resume", true, "" },
+             { "results", [](SurfaceGameUi& ui) { ui.showResults({ false, 22, 4, 0, 0, {} }); }, "results-next", false, "results" } }) {
+        SCOPED_TRACE(name + " focusing " + focused);
+        Ui ui;
+        ui.save.level = 22;   // the frontier lies in the second chapter
+        show(*ui.ui);
+        EXPECT_EQ(ui.surface.focused, focused);
+        ASSERT_NE(ui.surface.byId(focused), nullptr);
+        EXPECT_TRUE(ui.surface.focusInside("screen"));
+        EXPECT_EQ(ui.surface.backHeld, back) << "a back gesture stays in the game";
+        ui.log.clear();
+        EXPECT_EQ(ui.ui->goBack(), back);
+        EXPECT_EQ(ui.screen(), after);
+        EXPECT_EQ(ui.heard().empty(), !back) << "a step back sounds like its button";
+    }
+}
+
+TEST(SurfaceGameUi, TheHudIsFocusedOnlyWhileItShowsAndOneOfItsButtonsHasTheFocus)
+{
+    Ui ui;
+    ui.surface.focus("hud-hint");
+    EXPECT_FALSE(ui.ui->hudFocused()) << "hidden";
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_TRUE(ui.ui->hudFocused());
+    ui.surface.focus("hud");
+    EXPECT_FALSE(ui.ui->hudFocused()) << "the layer itself is no button";
+    ui.surface.focus("screen");
+    EXPECT_FALSE(ui.ui->hudFocused());
 }
 }
 }
