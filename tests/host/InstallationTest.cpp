@@ -157,7 +157,7 @@ TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
 
     EXPECT_EQ(readFile(lib / "installed-version"), "0.2.5\n");
     EXPECT_TRUE(fs::is_symlink(home.path / ".local/bin/lexorb"));
-    EXPECT_NE(readFile(home.path / ".local/share/applications/com.tarnel.lexorb.desktop").find("Exec=" + (lib / "lexorb").string()),
+    EXPECT_NE(readFile(home.path / ".local/share/applications/com.tarnel.lexorb.desktop").find("Exec=\"" + (lib / "lexorb").string() + "\""),
         std::string::npos);
     // The download's temporary folder is gone.
     EXPECT_TRUE(waitFor([&] { return !fs::exists(download.path); }));
