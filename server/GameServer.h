@@ -12,6 +12,7 @@
 
 #include "server/hello/HelloCounter.h"
 #include "server/http/Cors.h"
+#include "server/http/Metrics.h"
 #include "server/http/RequestHandler.h"
 #include "server/http/Response.h"
 #include "server/storage/StoreWorkers.h"
@@ -33,6 +34,7 @@ public:
         std::set<std::string, std::less<>> games;
         StoreWorkers* store { nullptr };
         HelloCounter* hellos { nullptr };
+        Metrics* metrics { nullptr };                 // none: failures go uncounted
         std::optional<PageFiles> page;                // none: /lexorb/ answers 404
         std::unique_ptr<SeasonsFile> seasons;         // none: /seasons.json answers 404
         std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404
@@ -43,12 +45,17 @@ public:
     explicit GameServer(Parts parts);
 
     // Calls `respond` exactly once: at once, or later from a database thread.
-    void handle(Request&& request, Respond respond) override;
+    void handle(Request&& request, std::string const& client, Respond respond) override;
+
+    // What one game of an account may hold, about as its JSON is long: far more than the whole
+    // catalogue and years of seasons, and small enough that reading, merging and answering it stays
+    // cheap. An exchange that would take an account past it is refused with 413 and changes nothing.
+    static constexpr std::size_t maxAccountStateBytes = 32 * 1024;
 
     static constexpr std::string_view pagePrefix = "/lexorb";
 
 private:
-    void sync(Request const& request, Respond respond);
+    void sync(Request const& request, std::string const& client, Respond respond);
     Response hello(Request const& request);
     Response seasons(Request const& request);
     Response release(Request const& request, std::string_view rest);

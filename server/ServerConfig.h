@@ -27,6 +27,9 @@ struct ServerConfig {
     int threads { 2 };                            // network threads
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
+    std::set<std::string, std::less<>> trustedProxies;   // whose X-Forwarded-For names the client
+    std::string metricsHost;                      // empty: no metrics listener
+    unsigned short metricsPort { 0 };
     std::chrono::milliseconds readTimeout { 10'000 };   // a request must arrive whole within this
     bool help { false };
 

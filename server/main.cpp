@@ -1,11 +1,17 @@
 // lexorb-server: the maker's game server. Reads its settings (ServerConfig), opens the storage, the
 // web version, the seasons file and the release folder, listens, and on SIGTERM or SIGINT finishes
-// the requests in flight, writes the last hello counts and exits 0. Start-up failures exit 1 with the
-// reason on stderr; bad options exit 2.
+// the requests in flight, writes the last hello counts and exits 0. SIGHUP stores the hello counts
+// and opens the access log's file again. Start-up failures exit 1 with the reason on stderr; bad
+// options exit 2.
+//
+// Standard error has the start-up and stop messages and every error; standard output the access log
+// when it goes there ("-"). The line "lexorb-server: listening on <url>" is also written to standard
+// output when the access log is elsewhere, for launchers that wait for it there.
 #include "server/GameServer.h"
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
+#include "server/http/Metrics.h"
 #include "server/storage/PostgresAccountStore.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -75,13 +82,14 @@ lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig cons
 
 // Hands the hello counts made so far to the database; counts that cannot be stored go back, to be
 // tried again with the next batch.
-void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
+void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos, Metrics& metrics)
 {
     auto counts = hellos.take();
     if (counts.empty())
         return;
-    bool posted = store.post([&hellos, counts](AccountStore& connection) {
+    bool posted = store.post([&hellos, &metrics, counts](AccountStore& connection) {
         if (auto stored = connection.addHelloCounts(counts); !stored) {
+            metrics.countStoreError("hello-counts");
             std::cerr << "lexorb-server: hello counts kept for later: " << stored.error().message << std::endl;
             hellos.restore(counts);
         }
@@ -129,11 +137,13 @@ int main(int argc, char** argv)
         checkpointer = std::move(started).value();
     }
     HelloCounter hellos;
+    Metrics metrics([&store] { return store.value()->queued(); });
 
     GameServer::Parts parts;
     parts.games = settings.games;
     parts.store = store.value().get();
     parts.hellos = &hellos;
+    parts.metrics = &metrics;
     parts.corsOrigins = settings.corsOrigins;
     parts.contentSecurityPolicy = lexorb::contentSecurityPolicy({ LEXORB_MAKER_SITE, LEXORB_GAME_SERVER, "" });
     if (!settings.pageFolder.empty()) {
@@ -163,12 +173,26 @@ int main(int argc, char** argv)
 
     asio::io_context io { settings.threads };
     GameServer game(std::move(parts));
-    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get() });
+    HttpServer http(io, game, *log.value(),
+        { settings.host, settings.port, settings.readTimeout, tls.get(), settings.trustedProxies, &metrics });
     auto port = http.start();
     if (!port)
         return fail(port.error().message);
-    std::cout << "lexorb-server: listening on " << (tls ? "https" : "http") << "://" << settings.host << ":" << port.value() << "/ with "
-              << (settings.postgres.empty() ? "SQLite " + settings.sqlitePath() : std::string("PostgreSQL")) << std::endl;
+    MetricsEndpoint metricsEndpoint(metrics);
+    auto quietLog = AccessLog::open("off");
+    std::optional<HttpServer> metricsHttp;
+    if (!settings.metricsHost.empty()) {
+        metricsHttp.emplace(io, metricsEndpoint, *quietLog.value(), HttpServer::Options { settings.metricsHost, settings.metricsPort, settings.readTimeout });
+        auto metricsPort = metricsHttp->start();
+        if (!metricsPort)
+            return fail("metrics: " + metricsPort.error().message);
+        std::cerr << "lexorb-server: metrics on http://" << settings.metricsHost << ":" << metricsPort.value() << "/metrics" << std::endl;
+    }
+    std::string listening = std::string("lexorb-server: listening on ") + (tls ? "https" : "http") + "://" + settings.host + ":"
+        + std::to_string(port.value()) + "/ with " + (settings.postgres.empty() ? "SQLite " + settings.sqlitePath() : std::string("PostgreSQL"));
+    std::cerr << listening << std::endl;
+    if (settings.accessLog != "-")
+        std::cout << listening << std::endl;
 
     // Once a second: the hello counts to the database and the access log to its file.
     asio::steady_timer flushTimer(io);
@@ -177,7 +201,7 @@ int main(int argc, char** argv)
         flushTimer.async_wait([&](boost::system::error_code error) {
             if (error)
                 return;
-            storeHelloCounts(*store.value(), hellos);
+            storeHelloCounts(*store.value(), hellos, metrics);
             log.value()->flush();
             scheduleFlush();
         });
@@ -188,11 +212,29 @@ int main(int argc, char** argv)
     std::condition_variable stopSignal;
     bool stopping = false;
     bool finished = false;
+    // Log rotation: the file was moved away; write on in a new one. The hello counts are stored too,
+    // so that whatever the operator does next, nothing counted is at risk.
+    asio::signal_set hangups(io, SIGHUP);
+    std::function<void()> awaitHangup = [&] {
+        hangups.async_wait([&](boost::system::error_code error, int) {
+            if (error)
+                return;
+            storeHelloCounts(*store.value(), hellos, metrics);
+            if (auto reopened = log.value()->reopen(); !reopened)
+                std::cerr << "lexorb-server: " << reopened.error().message << std::endl;
+            awaitHangup();
+        });
+    };
+    awaitHangup();
+
     asio::signal_set signals(io, SIGTERM, SIGINT);
     signals.async_wait([&](boost::system::error_code error, int) {
         if (error)
             return;
         http.stopGracefully();
+        if (metricsHttp)
+            metricsHttp->stopGracefully();
+        hangups.cancel();
         flushTimer.cancel();
         std::lock_guard lock(stopMutex);
         stopping = true;
@@ -219,9 +261,9 @@ int main(int argc, char** argv)
     }
     watchdog.join();
 
-    storeHelloCounts(*store.value(), hellos);
+    storeHelloCounts(*store.value(), hellos, metrics);
     store.value()->stop();   // runs every job already posted, the last counts among them
     log.value()->flush();
-    std::cout << "lexorb-server: stopped" << std::endl;
+    std::cerr << "lexorb-server: stopped" << std::endl;
     return 0;
 }

@@ -28,6 +28,7 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
     m_pid = fork();
     if (m_pid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         std::vector<char*> argv;
@@ -59,6 +60,12 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
     }
     kill();
     throw std::runtime_error("the server did not start: " + m_output);
+}
+
+void ServerProcess::signal(int number)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, number);
 }
 
 ServerProcess::~ServerProcess()

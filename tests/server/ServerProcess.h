@@ -22,8 +22,10 @@ public:
     // SIGTERM, then waits; returns the exit status (or -signal when killed by one).
     int stop(std::chrono::seconds patience = std::chrono::seconds(25));
     void kill();
-    // Everything the process wrote to stdout so far (its access log among it).
+    // Everything the process wrote to stdout and stderr so far (its access log among it).
     std::string output();
+    // Sends a signal, the process left running.
+    void signal(int number);
 
 private:
     int waitForExit(std::chrono::milliseconds patience);

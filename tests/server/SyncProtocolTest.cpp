@@ -292,3 +292,59 @@ TEST_P(SyncProtocol, KillMinusNineAndRestartLosesNothingAndCountsNothingTwice)
 
 }
 }
+
+namespace lexorb::server::testing {
+namespace {
+
+// `count` item ids of 64 characters (the longest allowed), distinct for each `batch`.
+Json manyItems(int batch, int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        std::string id = "item-" + std::to_string(batch) + "-" + std::to_string(i) + "-";
+        items.push_back(id + std::string(64 - id.size(), 'x'));
+    }
+    return items;
+}
+
+// A request of at most 64 KB could once fill an account to hundreds of KB, after which every tiny
+// exchange read, merged and answered all of it. An account now holds at most 32 KB per game: the
+// exchange that would take it past is refused whole, and every answer stays within the bound.
+TEST_P(SyncProtocol, AnAccountStopsAtItsBoundAndItsAnswersStayWithinIt)
+{
+    Servers servers(GetParam());
+    TestClient client(servers[0].port());
+    auto exchange = [&](std::int64_t seq, Json extra) {
+        auto reply = client.post("/api/sync", syncRequest(playerA, deviceOne, seq, 1, std::move(extra)).dump());
+        EXPECT_TRUE(reply);
+        return reply.value_or(Reply {});
+    };
+    Reply first = exchange(1, { { "inv", manyItems(0, 300) } });   // about 20 KB
+    ASSERT_EQ(first.status, 200u) << first.body;
+    Reply over = exchange(2, { { "inv", manyItems(1, 300) } });   // past 32 KB together
+    EXPECT_EQ(over.status, 413u);
+    EXPECT_NE(over.body.find("32 KB"), std::string::npos) << over.body;
+    // Nothing of the refused exchange was kept: not its items, not its gem.
+    Reply small = exchange(3, Json::object());
+    ASSERT_EQ(small.status, 200u);
+    Json answer = Json::parse(small.body);
+    EXPECT_EQ(answer["inv"], manyItems(0, 300));
+    EXPECT_EQ(answer["gems"], 2);
+    EXPECT_LE(small.body.size(), 32u * 1024);
+    // Seasons count towards the same bound: a hundred with every tier claimed take it past.
+    Json seasons = Json::object();
+    for (int s = 0; s < 100; ++s) {
+        Json tiers = Json::array();
+        for (int t = 0; t < 100; ++t)
+            tiers.push_back(t);
+        seasons["season" + std::to_string(s) + "-2026"] = { { "pts", 1 }, { "free", tiers }, { "prem", Json::array() } };
+    }
+    EXPECT_EQ(exchange(4, { { "seasons", seasons } }).status, 413u);
+    // Within the bound an account still grows.
+    Reply more = exchange(5, { { "inv", manyItems(2, 100) } });
+    EXPECT_EQ(more.status, 200u);
+    EXPECT_EQ(Json::parse(more.body)["inv"].size(), 400u);
+}
+
+}
+}
