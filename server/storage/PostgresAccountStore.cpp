@@ -274,6 +274,41 @@ Result<Ok> PostgresAccountStore::transact(Work const& work)
     return done;
 }
 
+std::vector<Result<Ok>> PostgresAccountStore::transactEach(std::vector<Work> const& works)
+{
+    if (works.size() <= 1)
+        return AccountStore::transactEach(works);
+    auto allFail = [&](Error const& error) {
+        (void)runCommand(m_connection, "ROLLBACK");
+        return std::vector<Result<Ok>>(works.size(), Result<Ok> { error });
+    };
+    if (auto connected = reconnectIfLost(); !connected)
+        return std::vector<Result<Ok>>(works.size(), Result<Ok> { connected.error() });
+    if (auto begun = runCommand(m_connection, "BEGIN"); !begun)
+        return allFail(begun.error());
+    PostgresTransaction transaction(m_connection);
+    std::vector<Result<Ok>> outcomes;
+    outcomes.reserve(works.size());
+    for (Work const& work : works) {
+        if (auto marked = runCommand(m_connection, "SAVEPOINT work"); !marked)
+            return allFail(marked.error());
+        Result<Ok> done = work(transaction);
+        // A work's own failure undoes its writes alone; the savepoint ends either way.
+        if (!done)
+            if (auto undone = runCommand(m_connection, "ROLLBACK TO SAVEPOINT work"); !undone)
+                return allFail(undone.error());
+        if (auto released = runCommand(m_connection, "RELEASE SAVEPOINT work"); !released)
+            return allFail(released.error());
+        outcomes.push_back(std::move(done));
+    }
+    // COMMIT of a transaction in error only rolls back, and says so without failing.
+    if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS)
+        return allFail(Error { "the shared transaction broke off" });
+    if (auto committed = runCommand(m_connection, "COMMIT"); !committed)
+        return allFail(committed.error());
+    return outcomes;
+}
+
 Result<Ok> PostgresAccountStore::addHelloCounts(std::vector<HelloCount> const& counts)
 {
     return transact([&](AccountTransaction&) -> Result<Ok> {

@@ -348,3 +348,57 @@ TEST_P(SyncProtocol, AnAccountStopsAtItsBoundAndItsAnswersStayWithinIt)
 
 }
 }
+
+#include "server/storage/PostgresAccountStore.h"
+
+namespace lexorb::server::testing {
+namespace {
+
+// On PostgreSQL too the waiting transactions share one commit: one that fails leaves no trace, the
+// later ones see the earlier ones' writes, and all of it is there for another connection.
+TEST(PostgresBatch, AFailingTransactionLeavesNoTraceAndTheOthersAreStored)
+{
+    std::string whyNot;
+    auto cluster = PostgresCluster::start(whyNot);
+    ASSERT_TRUE(cluster) << whyNot;
+    auto store = PostgresAccountStore::open(cluster->conninfo());
+    ASSERT_TRUE(store) << store.error().message;
+    auto credit = [](std::string player, std::int64_t gems, bool failAfterWriting = false) -> AccountStore::Work {
+        return [=](AccountTransaction& transaction) -> Result<Ok> {
+            auto locked = transaction.lockAccount(player, CreateMissing::Yes);
+            if (!locked)
+                return locked.error();
+            if (auto written = transaction.writeAccount(player, locked.value().value_or(0) + gems); !written)
+                return written;
+            if (failAfterWriting)
+                return Error { "refused after writing" };
+            return Ok {};
+        };
+    };
+    auto outcomes = store.value()->transactEach({ credit(playerA, 10), credit(playerB, 5, true), credit(playerA, 3), credit(issuedPlayer, 7) });
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0]);
+    EXPECT_FALSE(outcomes[1]);
+    EXPECT_TRUE(outcomes[2]);
+    EXPECT_TRUE(outcomes[3]);
+
+    auto reader = PostgresAccountStore::open(cluster->conninfo());
+    ASSERT_TRUE(reader);
+    auto balance = [&](std::string const& player) {
+        std::optional<std::int64_t> found;
+        EXPECT_TRUE(reader.value()->transact([&](AccountTransaction& transaction) -> Result<Ok> {
+            auto locked = transaction.lockAccount(player, CreateMissing::No);
+            if (!locked)
+                return locked.error();
+            found = locked.value();
+            return Ok {};
+        }));
+        return found;
+    };
+    EXPECT_EQ(balance(playerA), 13);
+    EXPECT_EQ(balance(playerB), std::nullopt);
+    EXPECT_EQ(balance(issuedPlayer), 7);
+}
+
+}
+}
