@@ -128,6 +128,7 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
     // The answer is made in the transaction and sent only once it has been committed.
     auto answer = std::make_shared<std::optional<ExchangeAnswer>>();
     auto full = std::make_shared<bool>(false);
+    std::string player = parsed.value().player;
     auto work = [request = std::move(parsed).value(), answer, full](AccountTransaction& transaction) -> Result<Ok> {
         answer->reset();   // a transaction run again starts afresh
         *full = false;
@@ -153,7 +154,7 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
             return respond(errorResponse(http::status::not_found, "no such player"));
         respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
     };
-    if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client))
+    if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client, std::move(player)))
         respond(errorResponse(http::status::service_unavailable, "the server is busy; try again"));
 }
 

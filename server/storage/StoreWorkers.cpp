@@ -2,6 +2,7 @@
 #include "server/storage/StoreWorkers.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lexorb::server {
 
@@ -37,12 +38,12 @@ StoreWorkers::~StoreWorkers() { stop(); }
 
 bool StoreWorkers::post(Job job, std::string const& client)
 {
-    return enqueue({ std::move(job), nullptr, nullptr, client });
+    return enqueue({ std::move(job), nullptr, nullptr, client, {} });
 }
 
-bool StoreWorkers::postTransaction(AccountStore::Work work, Finish finish, std::string const& client)
+bool StoreWorkers::postTransaction(AccountStore::Work work, Finish finish, std::string const& client, std::string lockKey)
 {
-    return enqueue({ nullptr, std::move(work), std::move(finish), client });
+    return enqueue({ nullptr, std::move(work), std::move(finish), client, std::move(lockKey) });
 }
 
 std::size_t StoreWorkers::queued()
@@ -146,10 +147,15 @@ void StoreWorkers::work(AccountStore& store)
 void StoreWorkers::runTransactions(AccountStore& store, std::vector<Queued>& transactions)
 {
     using Clock = std::chrono::steady_clock;
+    std::vector<std::size_t> order(transactions.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return transactions[a].lockKey < transactions[b].lockKey; });
     std::vector<Clock::duration> took(transactions.size(), Clock::duration::zero());
     std::vector<AccountStore::Work> works;
     works.reserve(transactions.size());
-    for (std::size_t i = 0; i < transactions.size(); ++i)
+    for (std::size_t i : order)
         works.push_back([&work = transactions[i].work, &spent = took[i]](AccountTransaction& transaction) {
             auto started = Clock::now();
             Result<Ok> outcome = work(transaction);
@@ -162,8 +168,12 @@ void StoreWorkers::runTransactions(AccountStore& store, std::vector<Queued>& tra
         for (std::size_t i = 0; i < transactions.size(); ++i)
             noteCost(transactions[i].client, took[i]);
     }
+    // Answered in the order posted.
+    std::vector<std::optional<Result<Ok>>> byPosting(transactions.size());
+    for (std::size_t k = 0; k < order.size() && k < outcomes.size(); ++k)
+        byPosting[order[k]] = std::move(outcomes[k]);
     for (std::size_t i = 0; i < transactions.size(); ++i)
-        transactions[i].finish(i < outcomes.size() ? std::move(outcomes[i]) : Result<Ok> { Error { "the store gave no outcome" } });
+        transactions[i].finish(byPosting[i] ? std::move(*byPosting[i]) : Result<Ok> { Error { "the store gave no outcome" } });
 }
 
 void StoreWorkers::noteCost(std::string const& client, std::chrono::steady_clock::duration took)

@@ -48,8 +48,11 @@ public:
     [[nodiscard]] bool post(Job job, std::string const& client = {});
     // Runs `work` in a transaction, maybe shared with other waiting ones, then `finish` with its
     // outcome once that transaction has ended: a work's writes are stored only if the outcome is Ok.
-    // False, as post(), when the queue is full.
-    [[nodiscard]] bool postTransaction(AccountStore::Work work, Finish finish, std::string const& client = {});
+    // False, as post(), when the queue is full. `lockKey` names the row the work locks (its player):
+    // a shared transaction runs its works in the order of their keys (keeping the posting order among
+    // equal ones), so that two of them running at once, in two threads or two processes on one
+    // PostgreSQL database, always take their locks in one order and can never deadlock.
+    [[nodiscard]] bool postTransaction(AccountStore::Work work, Finish finish, std::string const& client = {}, std::string lockKey = {});
     // Runs every job already posted, then ends the threads. Later posts are refused.
     void stop();
 
@@ -66,6 +69,7 @@ private:
         AccountStore::Work work;
         Finish finish;
         std::string client;
+        std::string lockKey;
     };
     struct Client {
         std::deque<Queued> waiting;
