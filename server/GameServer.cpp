@@ -143,7 +143,7 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
         *answer = std::move(outcome).value();
         return Ok {};
     };
-    auto finish = [answer, full, respond, metrics = m_parts.metrics](Result<Ok> stored) {
+    auto finish = [answer, full, respond, metrics = m_parts.metrics, offload = m_parts.offload](Result<Ok> stored) {
         if (*full)
             return respond(errorResponse(http::status::payload_too_large, "the account would hold more than 32 KB for this game"));
         if (!stored && metrics)
@@ -152,6 +152,8 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
             return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
         if (!*answer)
             return respond(errorResponse(http::status::not_found, "no such player"));
+        if (offload)
+            return offload([answer, respond] { respond(jsonResponse(http::status::ok, answerJson(**answer).dump())); });
         respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
     };
     if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client, std::move(player)))

@@ -19,6 +19,7 @@
 #include "base/ContentPolicy.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     }
 
     asio::io_context io { settings.threads };
+    parts.offload = [&io](std::function<void()> task) { asio::post(io, std::move(task)); };
     GameServer game(std::move(parts));
     HttpServer http(io, game, *log.value(),
         { settings.host, settings.port, settings.readTimeout, tls.get(), settings.trustedProxies, &metrics });
