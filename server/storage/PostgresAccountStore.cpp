@@ -284,20 +284,20 @@ std::vector<Result<Ok>> PostgresAccountStore::transactEach(std::vector<Work> con
     };
     if (auto connected = reconnectIfLost(); !connected)
         return std::vector<Result<Ok>>(works.size(), Result<Ok> { connected.error() });
-    if (auto begun = runCommand(m_connection, "BEGIN"); !begun)
+    // Each savepoint's end and the next one's start travel together: one round trip between works.
+    if (auto begun = runCommand(m_connection, "BEGIN; SAVEPOINT work"); !begun)
         return allFail(begun.error());
     PostgresTransaction transaction(m_connection);
     std::vector<Result<Ok>> outcomes;
     outcomes.reserve(works.size());
-    for (Work const& work : works) {
-        if (auto marked = runCommand(m_connection, "SAVEPOINT work"); !marked)
-            return allFail(marked.error());
-        Result<Ok> done = work(transaction);
+    for (std::size_t i = 0; i < works.size(); ++i) {
+        Result<Ok> done = works[i](transaction);
         // A work's own failure undoes its writes alone; the savepoint ends either way.
         if (!done)
             if (auto undone = runCommand(m_connection, "ROLLBACK TO SAVEPOINT work"); !undone)
                 return allFail(undone.error());
-        if (auto released = runCommand(m_connection, "RELEASE SAVEPOINT work"); !released)
+        bool last = i + 1 == works.size();
+        if (auto released = runCommand(m_connection, last ? "RELEASE SAVEPOINT work" : "RELEASE SAVEPOINT work; SAVEPOINT work"); !released)
             return allFail(released.error());
         outcomes.push_back(std::move(done));
     }
