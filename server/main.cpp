@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         if (error)
             return fail("cannot make the data folder " + settings.dataFolder + ": " + error.message());
     }
-    auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs);
+    auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs,
+        settings.postgres.empty() ? StoreWorkers::sqliteBatchBudget : StoreWorkers::batchBudget);
     if (!store)
         return fail(store.error().message);
     std::unique_ptr<SqliteCheckpointer> checkpointer;

@@ -13,7 +13,8 @@ constexpr std::size_t rememberedClients = 4096;
 
 }
 
-Result<std::unique_ptr<StoreWorkers>> StoreWorkers::start(Opener const& open, int workerCount, std::size_t maxQueued)
+Result<std::unique_ptr<StoreWorkers>> StoreWorkers::start(Opener const& open, int workerCount, std::size_t maxQueued,
+    std::chrono::microseconds budget)
 {
     std::vector<std::unique_ptr<AccountStore>> stores;
     for (int i = 0; i < std::max(1, workerCount); ++i) {
@@ -22,13 +23,14 @@ Result<std::unique_ptr<StoreWorkers>> StoreWorkers::start(Opener const& open, in
             return store.error();
         stores.push_back(std::move(store).value());
     }
-    return std::unique_ptr<StoreWorkers>(new StoreWorkers(std::move(stores), maxQueued));
+    return std::unique_ptr<StoreWorkers>(new StoreWorkers(std::move(stores), maxQueued, budget));
 }
 
-StoreWorkers::StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued)
+StoreWorkers::StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued, std::chrono::microseconds budget)
     : m_stores(std::move(stores))
     , m_maxQueued(maxQueued)
     , m_maxQueuedPerClient(std::max<std::size_t>(1, maxQueued / 4))
+    , m_budget(budget)
 {
     for (auto& store : m_stores)
         m_threads.emplace_back([this, &store] { work(*store); });
@@ -107,7 +109,7 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
                 Client& client = m_clients.find(name)->second;
                 if (client.waiting.empty() || client.waiting.front().job)
                     continue;
-                if (!taken.empty() && expected + client.costMicros > static_cast<double>(batchBudget.count()))
+                if (!taken.empty() && expected + client.costMicros > static_cast<double>(m_budget.count()))
                     continue;
                 expected += client.costMicros;
                 taken.push_back(std::move(client.waiting.front()));

@@ -33,13 +33,18 @@ public:
 
     // What one batch of transactions may be expected to take: long enough that cheap exchanges still
     // share a commit by the dozen, short enough that a client waiting behind a batch barely notices.
+    // Every exchange of a batch is answered after its common commit, so a client's wait is about two
+    // budgets. SQLite commits cheaply (no flush to disk at each); PostgreSQL's works include their
+    // round trips and its commits flush, so it takes a larger budget.
     static constexpr std::chrono::microseconds batchBudget { 3000 };
+    static constexpr std::chrono::microseconds sqliteBatchBudget { 1000 };
     static constexpr std::size_t maxTransactionsTogether = 64;
 
     // Opens every connection before any thread starts, so a database that cannot be reached stops
     // the server at start-up rather than at its first request. One client may hold at most a quarter
     // of `maxQueued` (and at least one).
-    [[nodiscard]] static Result<std::unique_ptr<StoreWorkers>> start(Opener const& open, int workerCount, std::size_t maxQueued);
+    [[nodiscard]] static Result<std::unique_ptr<StoreWorkers>> start(Opener const& open, int workerCount, std::size_t maxQueued,
+        std::chrono::microseconds budget = batchBudget);
     ~StoreWorkers();
 
     // False when `maxQueued` jobs are waiting already, or the client's share of them: the database is
@@ -60,7 +65,7 @@ public:
     std::size_t queued();
 
 private:
-    StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued);
+    StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, std::size_t maxQueued, std::chrono::microseconds budget);
     void work(AccountStore& store);
 
     // A job, or a transaction with what follows it (then `job` is empty).
@@ -83,6 +88,7 @@ private:
     std::vector<std::unique_ptr<AccountStore>> m_stores;
     std::size_t m_maxQueued;
     std::size_t m_maxQueuedPerClient;
+    std::chrono::microseconds m_budget;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<std::string, Client, std::less<>> m_clients;   // those with work waiting, and recent ones
