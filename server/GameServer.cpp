@@ -79,6 +79,17 @@ void finish(Response& response, unsigned version, bool head)
     }
 }
 
+// About the length of the state's JSON, without writing it.
+std::size_t stateBytes(GameState const& state)
+{
+    std::size_t bytes = 64;   // the daily calendar and the punctuation around it all
+    for (std::string const& item : state.inv)
+        bytes += item.size() + 3;
+    for (auto const& [key, progress] : state.seasons)
+        bytes += key.size() + 40 + 3 * (progress.free.size() + progress.prem.size());
+    return bytes;
+}
+
 // One answer of two that may race: the database's, and the time-out's 503.
 struct OneAnswer {
     OneAnswer(boost::asio::io_context& io, RequestHandler::Respond respond)
@@ -123,7 +134,7 @@ GameServer::GameServer(Parts parts)
 {
 }
 
-void GameServer::handle(Request&& request, Respond respond)
+void GameServer::handle(Request&& request, std::string const& client, Respond respond)
 {
     unsigned version = request.version();
     bool head = request.method() == http::verb::head;
@@ -145,7 +156,7 @@ void GameServer::handle(Request&& request, Respond respond)
             return send(methodNotAllowed("POST, OPTIONS"));
         if (!sentAsJson(request))
             return send(notJson());
-        return sync(request, withDeadline(send, "the accounts do not answer in time; try again"));
+        return sync(request, client, withDeadline(send, "the accounts do not answer in time; try again"));
     }
     if (path == "/api/hello") {
         if (request.method() != http::verb::post)
@@ -184,29 +195,43 @@ bool GameServer::writes(Request const& request)
     return request.method() == http::verb::post && (path == "/api/sync" || path == "/api/hello");
 }
 
-void GameServer::sync(Request const& request, Respond respond)
+void GameServer::sync(Request const& request, std::string const& client, Respond respond)
 {
     auto parsed = parseSyncRequest(request.body(), m_parts.games);
     if (!parsed)
         return respond(errorResponse(http::status::bad_request, parsed.error().message));
     // The answer is made in the transaction and sent only once it has been committed.
     auto answer = std::make_shared<std::optional<ExchangeAnswer>>();
-    auto work = [request = std::move(parsed).value(), answer](AccountTransaction& transaction) -> Result<Ok> {
+    auto full = std::make_shared<bool>(false);
+    std::string player = parsed.value().player;
+    auto work = [request = std::move(parsed).value(), answer, full](AccountTransaction& transaction) -> Result<Ok> {
         answer->reset();   // a transaction run again starts afresh
+        *full = false;
         auto outcome = runExchange(transaction, request);
         if (!outcome)
             return outcome.error();
+        // Refusing the work undoes its writes: a full account stays as it was.
+        if (outcome.value() && stateBytes(outcome.value()->state) > maxAccountStateBytes) {
+            *full = true;
+            return Error { "the account is full" };
+        }
         *answer = std::move(outcome).value();
         return Ok {};
     };
-    auto finish = [answer, respond](Result<Ok> stored) {
+    auto finish = [answer, full, respond, metrics = m_parts.metrics, offload = m_parts.offload](Result<Ok> stored) {
+        if (*full)
+            return respond(errorResponse(http::status::payload_too_large, "the account would hold more than 32 KB for this game"));
+        if (!stored && metrics)
+            metrics->countStoreError("sync");
         if (!stored)
             return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
         if (!*answer)
             return respond(errorResponse(http::status::not_found, "no such player"));
+        if (offload)
+            return offload([answer, respond] { respond(jsonResponse(http::status::ok, answerJson(**answer).dump())); });
         respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
     };
-    if (!m_parts.store->postTransaction(std::move(work), std::move(finish)))
+    if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client, std::move(player)))
         respond(errorResponse(http::status::service_unavailable, "the server is busy; try again"));
 }
 
@@ -222,11 +247,13 @@ Response GameServer::hello(Request const& request)
 void GameServer::health(Respond respond)
 {
     StoreWorkers* workers = m_parts.store;
-    bool posted = workers->post([respond, workers](AccountStore& store) {
+    bool posted = workers->post([respond, workers, metrics = m_parts.metrics](AccountStore& store) {
         auto written = store.ping();
         if (written)
             return respond(jsonResponse(http::status::ok, R"({"status":"ok"})"));
         workers->reportFailure(written.error());
+        if (metrics)
+            metrics->countStoreError("health");
         respond(errorResponse(http::status::service_unavailable, "the database cannot take writes"));
     });
     if (!posted)

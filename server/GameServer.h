@@ -12,6 +12,7 @@
 
 #include "server/hello/HelloCounter.h"
 #include "server/http/Cors.h"
+#include "server/http/Metrics.h"
 #include "server/http/RequestHandler.h"
 #include "server/http/Response.h"
 #include "server/storage/StoreWorkers.h"
@@ -36,6 +37,10 @@ public:
         std::set<std::string, std::less<>> games;
         StoreWorkers* store { nullptr };
         HelloCounter* hellos { nullptr };
+        Metrics* metrics { nullptr };                 // none: failures go uncounted
+        // Runs a task on a network thread. A sync answer is written out there, so that the database
+        // thread moves on to the next exchange at once. None: on the database thread.
+        std::function<void(std::function<void()>)> offload;
         std::optional<PageFiles> page;                // none: /lexorb/ answers 404
         std::unique_ptr<SeasonsFile> seasons;         // none: /seasons.json answers 404
         std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404
@@ -50,7 +55,12 @@ public:
     explicit GameServer(Parts parts);
 
     // Calls `respond` exactly once: at once, or later from a database thread.
-    void handle(Request&& request, Respond respond) override;
+    void handle(Request&& request, std::string const& client, Respond respond) override;
+
+    // What one game of an account may hold, about as its JSON is long: far more than the whole
+    // catalogue and years of seasons, and small enough that reading, merging and answering it stays
+    // cheap. An exchange that would take an account past it is refused with 413 and changes nothing.
+    static constexpr std::size_t maxAccountStateBytes = 32 * 1024;
 
     static constexpr std::string_view pagePrefix = "/lexorb";
 
@@ -58,7 +68,7 @@ public:
     static bool writes(Request const& request);
 
 private:
-    void sync(Request const& request, Respond respond);
+    void sync(Request const& request, std::string const& client, Respond respond);
     Response hello(Request const& request);
     Response seasons(Request const& request);
     Response release(Request const& request, std::string_view rest);

@@ -3,6 +3,8 @@
 
 #include "server/sync/JsonFields.h"
 
+#include <boost/asio/ip/address.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -86,6 +88,30 @@ std::vector<Setting> const& settings()
         { "--store-workers", "LEXORB_SERVER_STORE_WORKERS", [](ServerConfig& c, std::string const& v) {
              return setNumber("the store worker count", v, 1, 64, [&](long n) { c.storeWorkers = static_cast<int>(n); }); } },
         { "--access-log", "LEXORB_SERVER_ACCESS_LOG", [](ServerConfig& c, std::string const& v) -> Result<Ok> { c.accessLog = v; return Ok {}; } },
+        { "--trusted-proxies", "LEXORB_SERVER_TRUSTED_PROXIES", [](ServerConfig& c, std::string const& v) -> Result<Ok> {
+             c.trustedProxies.clear();
+             for (auto const& item : commaList(v)) {
+                 boost::system::error_code error;
+                 auto address = boost::asio::ip::make_address(item, error);
+                 if (error)
+                     return Error { "not an address: " + item };
+                 c.trustedProxies.insert(address.to_string());
+             }
+             return Ok {}; } },
+        { "--metrics-listen", "LEXORB_SERVER_METRICS_LISTEN", [](ServerConfig& c, std::string const& v) -> Result<Ok> {
+             // HOST:PORT, an IPv6 host in brackets.
+             std::size_t colon = v.rfind(':');
+             if (colon == std::string::npos || colon == 0)
+                 return Error { "must be HOST:PORT, such as 127.0.0.1:9464" };
+             std::string host = v.substr(0, colon);
+             if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+                 host = host.substr(1, host.size() - 2);
+             boost::system::error_code error;
+             boost::asio::ip::make_address(host, error);
+             if (error)
+                 return Error { "not an address to listen on: " + host };
+             c.metricsHost = host;
+             return setNumber("the metrics port", v.substr(colon + 1), 0, 65535, [&](long n) { c.metricsPort = static_cast<unsigned short>(n); }); } },
         { "--read-timeout-ms", "LEXORB_SERVER_READ_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
              return setNumber("the read time-out", v, 50, 600'000, [&](long n) { c.readTimeout = std::chrono::milliseconds(n); }); } },
         { "--db-timeout-ms", "LEXORB_SERVER_DB_TIMEOUT_MS", [](ServerConfig& c, std::string const& v) {
@@ -173,6 +199,13 @@ usage: lexorb-server [options]      every option also reads from its environment
   --rate-burst N          LEXORB_SERVER_RATE_BURST     the burst (60)
   --rate-exempt LIST      LEXORB_SERVER_RATE_EXEMPT    addresses never limited, "" for none
                                                        (127.0.0.1,::1; add a reverse proxy's)
+  --trusted-proxies LIST  LEXORB_SERVER_TRUSTED_PROXIES  proxy addresses whose X-Forwarded-For names
+                                                       the client (none)
+  --metrics-listen H:P    LEXORB_SERVER_METRICS_LISTEN  serve Prometheus metrics at /metrics on this
+                                                       address of its own (off)
+
+The access log is in the combined log format; SIGHUP opens its file again (after log rotation) and
+stores the hello counts counted so far. Start-up messages and errors go to standard error.
 )";
 }
 

@@ -27,6 +27,9 @@ struct ServerConfig {
     int threads { 2 };                            // network threads
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
+    std::set<std::string, std::less<>> trustedProxies;   // whose X-Forwarded-For names the client
+    std::string metricsHost;                      // empty: no metrics listener
+    unsigned short metricsPort { 0 };
     std::chrono::milliseconds readTimeout { 10'000 };   // a request must arrive whole within this
     std::chrono::milliseconds databaseTimeout { 3000 };   // sync and health answer 503 past this
     int ratePerSecond { 20 };                     // sync and hello per client address; 0: no limit

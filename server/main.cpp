@@ -1,12 +1,18 @@
 // lexorb-server: the maker's game server. Reads its settings (ServerConfig), opens the storage, the
 // web version, the seasons file and the release folder, listens, and on SIGTERM or SIGINT finishes
-// the requests in flight, writes the last hello counts and exits 0. Start-up failures exit 1 with the
-// reason on stderr; bad options exit 2.
+// the requests in flight, writes the last hello counts and exits 0. SIGHUP stores the hello counts
+// and opens the access log's file again. Start-up failures exit 1 with the reason on stderr; bad
+// options exit 2.
+//
+// Standard error has the start-up and stop messages and every error; standard output the access log
+// when it goes there ("-"). The line "lexorb-server: listening on <url>" is also written to standard
+// output when the access log is elsewhere, for launchers that wait for it there.
 #include "server/GameServer.h"
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
 #include "server/http/RateLimiter.h"
+#include "server/http/Metrics.h"
 #include "server/storage/PostgresAccountStore.h"
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
@@ -15,6 +21,7 @@
 #include "meta/seasons/SeasonsFile.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -28,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -100,13 +108,14 @@ lexorb::Result<std::unique_ptr<asio::ssl::context>> tlsContext(ServerConfig cons
 
 // Hands the hello counts made so far to the database; counts that cannot be stored go back, to be
 // tried again with the next batch.
-void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos)
+void storeHelloCounts(StoreWorkers& store, HelloCounter& hellos, Metrics& metrics)
 {
     auto counts = hellos.take();
     if (counts.empty())
         return;
-    bool posted = store.post([&store, &hellos, counts](AccountStore& connection) {
+    bool posted = store.post([&store, &hellos, &metrics, counts](AccountStore& connection) {
         if (auto stored = connection.addHelloCounts(counts); !stored) {
+            metrics.countStoreError("hello-counts");
             store.reportFailure({ "storing the hello counts (kept for later): " + stored.error().message });
             hellos.restore(counts);
         }
@@ -143,7 +152,8 @@ int main(int argc, char** argv)
         if (error)
             return fail("cannot make the data folder " + settings.dataFolder + ": " + error.message());
     }
-    auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs);
+    auto store = StoreWorkers::start(storeOpener(settings), settings.storeWorkers, maxQueuedStoreJobs,
+        settings.postgres.empty() ? StoreWorkers::sqliteBatchBudget : StoreWorkers::batchBudget);
     if (!store)
         return fail(store.error().message);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
@@ -154,11 +164,13 @@ int main(int argc, char** argv)
         checkpointer = std::move(started).value();
     }
     HelloCounter hellos;
+    Metrics metrics([&store] { return store.value()->queued(); });
 
     GameServer::Parts parts;
     parts.games = settings.games;
     parts.store = store.value().get();
     parts.hellos = &hellos;
+    parts.metrics = &metrics;
     parts.corsOrigins = settings.corsOrigins;
     parts.databaseTimeout = settings.databaseTimeout;
     parts.contentSecurityPolicy = lexorb::contentSecurityPolicy({ LEXORB_MAKER_SITE, LEXORB_GAME_SERVER, "" });
@@ -190,17 +202,32 @@ int main(int argc, char** argv)
 
     asio::io_context io { settings.threads };
     parts.io = &io;
+    parts.offload = [&io](std::function<void()> task) { asio::post(io, std::move(task)); };
     GameServer game(std::move(parts));
     RateLimiter limiter({ static_cast<double>(settings.ratePerSecond), static_cast<double>(settings.rateBurst), settings.rateExempt });
     auto admit = [&limiter](std::string const& address, Request const& request) {
         return !GameServer::writes(request) || limiter.admit(address, RateLimiter::Clock::now());
     };
-    HttpServer http(io, game, *log.value(), { settings.host, settings.port, settings.readTimeout, tls.get(), admit });
+    HttpServer http(io, game, *log.value(),
+        { settings.host, settings.port, settings.readTimeout, tls.get(), admit, settings.trustedProxies, &metrics });
     auto port = http.start();
     if (!port)
         return fail(port.error().message);
-    std::cout << "lexorb-server: listening on " << (tls ? "https" : "http") << "://" << settings.host << ":" << port.value() << "/ with "
-              << (settings.postgres.empty() ? "SQLite " + settings.sqlitePath() : std::string("PostgreSQL")) << std::endl;
+    MetricsEndpoint metricsEndpoint(metrics);
+    auto quietLog = AccessLog::open("off");
+    std::optional<HttpServer> metricsHttp;
+    if (!settings.metricsHost.empty()) {
+        metricsHttp.emplace(io, metricsEndpoint, *quietLog.value(), HttpServer::Options { settings.metricsHost, settings.metricsPort, settings.readTimeout });
+        auto metricsPort = metricsHttp->start();
+        if (!metricsPort)
+            return fail("metrics: " + metricsPort.error().message);
+        std::cerr << "lexorb-server: metrics on http://" << settings.metricsHost << ":" << metricsPort.value() << "/metrics" << std::endl;
+    }
+    std::string listening = std::string("lexorb-server: listening on ") + (tls ? "https" : "http") + "://" + settings.host + ":"
+        + std::to_string(port.value()) + "/ with " + (settings.postgres.empty() ? "SQLite " + settings.sqlitePath() : std::string("PostgreSQL"));
+    std::cerr << listening << std::endl;
+    if (settings.accessLog != "-")
+        std::cout << listening << std::endl;
 
     // Once a second: the hello counts to the database and the access log to its file.
     asio::steady_timer flushTimer(io);
@@ -209,7 +236,7 @@ int main(int argc, char** argv)
         flushTimer.async_wait([&](boost::system::error_code error) {
             if (error)
                 return;
-            storeHelloCounts(*store.value(), hellos);
+            storeHelloCounts(*store.value(), hellos, metrics);
             log.value()->flush();
             scheduleFlush();
         });
@@ -220,11 +247,29 @@ int main(int argc, char** argv)
     std::condition_variable stopSignal;
     bool stopping = false;
     bool finished = false;
+    // Log rotation: the file was moved away; write on in a new one. The hello counts are stored too,
+    // so that whatever the operator does next, nothing counted is at risk.
+    asio::signal_set hangups(io, SIGHUP);
+    std::function<void()> awaitHangup = [&] {
+        hangups.async_wait([&](boost::system::error_code error, int) {
+            if (error)
+                return;
+            storeHelloCounts(*store.value(), hellos, metrics);
+            if (auto reopened = log.value()->reopen(); !reopened)
+                std::cerr << "lexorb-server: " << reopened.error().message << std::endl;
+            awaitHangup();
+        });
+    };
+    awaitHangup();
+
     asio::signal_set signals(io, SIGTERM, SIGINT);
     signals.async_wait([&](boost::system::error_code error, int) {
         if (error)
             return;
         http.stopGracefully();
+        if (metricsHttp)
+            metricsHttp->stopGracefully();
+        hangups.cancel();
         flushTimer.cancel();
         std::lock_guard lock(stopMutex);
         stopping = true;
@@ -251,9 +296,9 @@ int main(int argc, char** argv)
     }
     watchdog.join();
 
-    storeHelloCounts(*store.value(), hellos);
+    storeHelloCounts(*store.value(), hellos, metrics);
     store.value()->stop();   // runs every job already posted, the last counts among them
     log.value()->flush();
-    std::cout << "lexorb-server: stopped" << std::endl;
+    std::cerr << "lexorb-server: stopped" << std::endl;
     return 0;
 }

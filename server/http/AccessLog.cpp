@@ -11,17 +11,25 @@ namespace {
 
 constexpr std::size_t flushAt = 64 * 1024;
 
-std::string timestamp()
+// [10/Oct/2026:13:55:36 +0000]
+std::string timestamp(std::chrono::system_clock::time_point now)
 {
-    auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm parts {};
     gmtime_r(&seconds, &parts);
+    static constexpr char const* months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     char text[40];
-    std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
-    std::snprintf(text + length, sizeof text - length, ".%03dZ", static_cast<int>(millis));
+    std::snprintf(text, sizeof text, "[%02d/%s/%04d:%02d:%02d:%02d +0000]", parts.tm_mday, months[parts.tm_mon], parts.tm_year + 1900,
+        parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
+}
+
+// A header's value between quotes, escaped as paths are; "-" when there is none.
+std::string quotedHeader(std::string_view value)
+{
+    if (value.empty())
+        return "\"-\"";
+    return '"' + AccessLog::loggedPath(value.substr(0, 200)) + (value.size() > 200 ? "..." : "") + '"';
 }
 
 }
@@ -29,19 +37,19 @@ std::string timestamp()
 Result<std::unique_ptr<AccessLog>> AccessLog::open(std::string const& where)
 {
     if (where == "off")
-        return std::unique_ptr<AccessLog>(new AccessLog(nullptr, false));
+        return std::unique_ptr<AccessLog>(new AccessLog(nullptr, {}));
     if (where == "-")
-        return std::unique_ptr<AccessLog>(new AccessLog(stdout, false));
+        return std::unique_ptr<AccessLog>(new AccessLog(stdout, {}));
     std::FILE* file = std::fopen(where.c_str(), "a");
     if (!file)
         return Error { "cannot open the access log " + where + ": " + std::strerror(errno) };
-    return std::unique_ptr<AccessLog>(new AccessLog(file, true));
+    return std::unique_ptr<AccessLog>(new AccessLog(file, where));
 }
 
 AccessLog::~AccessLog()
 {
     flush();
-    if (m_owned)
+    if (!m_path.empty())
         std::fclose(m_file);
 }
 
@@ -63,22 +71,33 @@ std::string AccessLog::loggedPath(std::string_view target)
     return logged;
 }
 
+std::string AccessLog::line(AccessEntry const& entry, std::chrono::system_clock::time_point now)
+{
+    std::string line(entry.remote.empty() ? std::string_view("-") : entry.remote);
+    line += " - - ";
+    line += timestamp(now);
+    line += " \"";
+    line += loggedPath(entry.method);
+    if (entry.method != "-") {
+        line += ' ';
+        line += loggedPath(entry.target);
+        line += entry.version == 10 ? " HTTP/1.0" : " HTTP/1.1";
+    }
+    line += "\" " + std::to_string(entry.status) + ' ' + (entry.bytes > 0 ? std::to_string(entry.bytes) : std::string("-")) + ' ';
+    line += quotedHeader(entry.referer);
+    line += ' ';
+    line += quotedHeader(entry.userAgent);
+    line += '\n';
+    return line;
+}
+
 void AccessLog::write(AccessEntry const& entry)
 {
     if (!m_file)
         return;
-    char took[32];
-    std::snprintf(took, sizeof took, "%.3fms", std::chrono::duration<double, std::milli>(entry.took).count());
-    std::string line = timestamp();
-    line += ' ';
-    line += entry.remote;
-    line += " \"";
-    line += loggedPath(entry.method);
-    line += ' ';
-    line += loggedPath(entry.target);
-    line += "\" " + std::to_string(entry.status) + ' ' + std::to_string(entry.bytes) + ' ' + took + '\n';
+    std::string text = line(entry, std::chrono::system_clock::now());
     std::lock_guard lock(m_mutex);
-    m_buffer += line;
+    m_buffer += text;
     if (m_buffer.size() >= flushAt) {
         std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
         std::fflush(m_file);
@@ -95,6 +114,22 @@ void AccessLog::flush()
         std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
     std::fflush(m_file);
     m_buffer.clear();
+}
+
+Result<Ok> AccessLog::reopen()
+{
+    if (m_path.empty())
+        return Ok {};
+    std::FILE* fresh = std::fopen(m_path.c_str(), "a");
+    if (!fresh)
+        return Error { "cannot open the access log " + m_path + " again (still writing to the old one): " + std::strerror(errno) };
+    std::lock_guard lock(m_mutex);
+    if (!m_buffer.empty())
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
+    m_buffer.clear();
+    std::fclose(m_file);
+    m_file = fresh;
+    return Ok {};
 }
 
 }

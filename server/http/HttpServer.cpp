@@ -110,6 +110,19 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
 
 namespace {
 
+// Every X-Forwarded-For header of a request as one list, in the order the headers came.
+std::string forwardedFor(Request const& request)
+{
+    std::string all;
+    for (auto const& field : request)
+        if (beast::iequals(field.name_string(), "X-Forwarded-For")) {
+            if (!all.empty())
+                all += ',';
+            all += field.value();
+        }
+    return all;
+}
+
 template<class Stream>
 class Session final : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
@@ -209,7 +222,13 @@ private:
         m_keepAlive = request.keep_alive();
         m_method = std::string(request.method_string());
         m_target = std::string(request.target());
-        if (m_server->options.admit && !m_server->options.admit(m_remote, request)) {
+        m_version = request.version();
+        m_referer = std::string(request[http::field::referer]);
+        m_userAgent = std::string(request[http::field::user_agent]);
+        m_client = m_server->options.trustedProxies.empty()
+            ? m_remote
+            : HttpServer::clientAddress(m_remote, forwardedFor(request), m_server->options.trustedProxies);
+        if (m_server->options.admit && !m_server->options.admit(m_client, request)) {
             Response response = errorResponse(http::status::too_many_requests, "too many requests; try again in a moment");
             response.headers().set(http::field::retry_after, "1");
             std::visit([&](auto& message) {
@@ -221,7 +240,7 @@ private:
         // The answer may come from another thread; it is written on this connection's strand. The
         // work guard keeps the io_context running while a database thread holds the request.
         auto work = asio::make_work_guard(m_stream.get_executor());
-        m_server->handler.handle(std::move(request), [self = this->shared_from_this(), work](Response response) {
+        m_server->handler.handle(std::move(request), m_client, [self = this->shared_from_this(), work](Response response) {
             asio::post(self->m_stream.get_executor(),
                 [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
         });
@@ -234,6 +253,9 @@ private:
         m_closing = true;
         m_method = "-";
         m_target = "-";
+        m_referer.clear();
+        m_userAgent.clear();
+        m_client = m_remote;
         Response response = errorResponse(status, why);
         std::visit([](auto& message) { message.prepare_payload(); }, response.message);
         write(std::move(response));
@@ -254,8 +276,11 @@ private:
 
     void onWrite(beast::error_code error)
     {
-        m_server->log.write({ m_remote, m_method, m_target, m_response->status(), m_response->bodyBytes(),
-            std::chrono::steady_clock::now() - m_started });
+        auto took = std::chrono::steady_clock::now() - m_started;
+        m_server->log.write({ m_client, m_method, m_target, m_version, m_response->status(), m_response->bodyBytes(), m_referer,
+            m_userAgent, took });
+        if (m_server->options.metrics)
+            m_server->options.metrics->countRequest(m_target, m_response->status(), took);
         m_response.reset();
         if (error)
             return closeNow();
@@ -304,8 +329,12 @@ private:
     std::size_t m_extensionBytes { 0 };
     bool m_framingTooLarge { false };
     std::optional<Response> m_response;
+    std::string m_client;   // m_remote, or the client a trusted proxy names
     std::string m_method;
     std::string m_target;
+    std::string m_referer;
+    std::string m_userAgent;
+    unsigned m_version { 11 };
     std::chrono::steady_clock::time_point m_started {};
     std::array<char, 4096> m_drain {};
     bool m_reading { false };
@@ -345,6 +374,32 @@ void HttpServer::State::accept()
             startSession(self, beast::tcp_stream(std::move(socket)), std::move(remote));
         self->accept();
     });
+}
+
+std::string HttpServer::clientAddress(std::string const& peer, std::string_view forwardedFor,
+    std::set<std::string, std::less<>> const& trustedProxies)
+{
+    if (!trustedProxies.contains(peer))
+        return peer;
+    std::string client = peer;
+    // From the right: past every trusted proxy, to the first address none of them is.
+    while (!forwardedFor.empty()) {
+        std::size_t comma = forwardedFor.rfind(',');
+        std::string_view entry = comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1);
+        forwardedFor = comma == std::string_view::npos ? std::string_view() : forwardedFor.substr(0, comma);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t'))
+            entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t'))
+            entry.remove_suffix(1);
+        beast::error_code error;
+        auto address = asio::ip::make_address(std::string(entry), error);
+        if (error)
+            return client;
+        client = address.to_string();
+        if (!trustedProxies.contains(client))
+            return client;
+    }
+    return client;
 }
 
 HttpServer::HttpServer(asio::io_context& io, RequestHandler& handler, AccessLog& log, Options options)

@@ -10,6 +10,7 @@
 
 #include "base/Result.h"
 #include "server/http/AccessLog.h"
+#include "server/http/Metrics.h"
 #include "server/http/RequestHandler.h"
 
 #include <boost/asio/io_context.hpp>
@@ -18,7 +19,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace lexorb::server {
 
@@ -32,7 +35,17 @@ public:
         // Whether a whole request from the address goes on to the handler; one refused is answered
         // 429 at once. None: every request does.
         std::function<bool(std::string const& address, Request const&)> admit;
+        // Proxies whose X-Forwarded-For is believed, as addresses written by address::to_string().
+        std::set<std::string, std::less<>> trustedProxies;
+        Metrics* metrics { nullptr };                 // none: nothing counted
     };
+
+    // The client behind a request that came from `peer`: the peer itself, unless the peer is a
+    // trusted proxy; then the last address in X-Forwarded-For that is not a trusted proxy too (each
+    // proxy appends the address it was reached from, so the ones before a trusted proxy's own entry
+    // could be anything a client wrote). A value that is not an address is not believed.
+    static std::string clientAddress(std::string const& peer, std::string_view forwardedFor,
+        std::set<std::string, std::less<>> const& trustedProxies);
 
     static constexpr std::size_t maxHeaderBytes = 8 * 1024;
     static constexpr std::size_t maxBodyBytes = 64 * 1024;

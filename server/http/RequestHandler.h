@@ -5,6 +5,7 @@
 #include "server/http/Response.h"
 
 #include <functional>
+#include <string>
 
 namespace lexorb::server {
 
@@ -14,7 +15,9 @@ public:
 
     using Respond = std::function<void(Response)>;
     // Calls `respond` exactly once: at once, or later from another thread (a database thread).
-    virtual void handle(Request&& request, Respond respond) = 0;
+    // `client` is the address the request came from: the peer's, or for a request through a trusted
+    // proxy the one that proxy names.
+    virtual void handle(Request&& request, std::string const& client, Respond respond) = 0;
 };
 
 }

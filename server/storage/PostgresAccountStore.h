@@ -1,7 +1,9 @@
 // PostgresAccountStore: the shared storage, for several server processes behind a load balancer on
 // one PostgreSQL database. An exchange locks its account's row (SELECT … FOR UPDATE), so exchanges of
 // one account from any process run one after the other, and exchanges of different accounts in
-// parallel.
+// parallel. Transactions waiting together share one transaction and one commit (one flush of the
+// log for all), each inside a savepoint: one that fails, a lock wait that ends in a deadlock say,
+// leaves no trace while the others are stored.
 #pragma once
 
 #include "server/storage/AccountStore.h"
@@ -25,6 +27,7 @@ public:
     ~PostgresAccountStore() override;
 
     Result<Ok> transact(Work const& work) override;
+    std::vector<Result<Ok>> transactEach(std::vector<Work> const& works) override;
     Result<Ok> addHelloCounts(std::vector<HelloCount> const& counts) override;
     Result<std::vector<HelloCount>> helloCounts(std::string const& day) override;
     Result<Ok> ping() override;

@@ -4,6 +4,8 @@
 #include "server/sync/JsonFields.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace lexorb::server {
 
@@ -17,6 +19,15 @@ bool isSeasonKey(std::string_view key) { return syncBounds::isSeasonKey(key); }
 template<typename T>
 void appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t limit)
 {
+    // Long lists (a full inventory) are looked up in a set: scanning one for each entry of the other
+    // would cost more than all the rest of an exchange.
+    if (into.size() * from.size() > 4096) {
+        std::unordered_set<T> have(into.begin(), into.end());
+        for (T const& value : from)
+            if (into.size() < limit && have.insert(value).second)
+                into.push_back(value);
+        return;
+    }
     for (T const& value : from)
         if (into.size() < limit && std::find(into.begin(), into.end(), value) == into.end())
             into.push_back(value);
@@ -66,11 +77,12 @@ Result<std::vector<std::string>> invFromJson(Json const& value)
         return Error { "inv: must be a list of at most 512 item ids" };
     std::vector<std::string> items;
     items.reserve(value.size());
+    std::unordered_set<std::string_view> seen;   // as in appendMissing: no quadratic scan of a long list
     for (Json const& entry : value) {
         if (!entry.is_string() || !syncBounds::isItemId(entry.get_ref<std::string const&>()))
             return Error { "inv: item ids are 1 to 64 characters of a-z, 0-9 and -" };
         std::string const& id = entry.get_ref<std::string const&>();
-        if (std::find(items.begin(), items.end(), id) == items.end())
+        if (seen.insert(id).second)
             items.push_back(id);
     }
     return items;

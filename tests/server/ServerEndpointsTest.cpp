@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <thread>
 
 namespace lexorb::server::testing {
@@ -216,6 +218,79 @@ TEST(ServerEndpoints, CountsHellosAndKeepsThemOverAStop)
                                   { day, "lexorb", "windows", true, 1 } }));
 }
 
+std::string readFile(std::string const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// An operator's day: the access log in the combined format with the client a trusted proxy names,
+// rotated by moving the file and a SIGHUP, which the server survives without losing the hellos it
+// had not stored yet; and the metrics on a listener of their own, not on the public port.
+TEST(ServerEndpoints, RotatesItsAccessLogOnSighupAndServesMetricsApart)
+{
+    Fixture fixture;
+    std::string log = fixture.folder.path() + "/access.log";
+    ServerProcess server(fixture.arguments({ "--access-log", log, "--trusted-proxies", "127.0.0.1", "--metrics-listen", "127.0.0.1:0" }));
+    std::smatch found;
+    std::string output = server.output();
+    ASSERT_TRUE(std::regex_search(output, found, std::regex("metrics on http://127.0.0.1:([0-9]+)/metrics"))) << output;
+    unsigned short metricsPort = static_cast<unsigned short>(std::stoi(found[1]));
+
+    TestClient client(server.port());
+    auto hello = [&] {
+        auto reply = client.send(http::verb::post, "/api/hello", R"({"g":"lexorb","p":"web","n":0})",
+            { { "Content-Type", "application/json" }, { "User-Agent", "TestAgent/1.0 (\"x\")" }, { "X-Forwarded-For", "203.0.113.9" } });
+        return reply ? reply->status : 0u;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(hello(), 204u);
+    // The hellos are still in memory when the log is moved away and the signal comes.
+    std::filesystem::rename(log, log + ".1");
+    server.signal(SIGHUP);
+    for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(log));
+    auto health = client.get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200u);
+    EXPECT_EQ(client.get("/metrics").value_or(Reply {}).status, 404u);
+
+    // An answer is counted just after it went out: the last one may take a moment to show.
+    TestClient metricsClient(metricsPort);
+    auto metrics = metricsClient.get("/metrics");
+    for (int i = 0; i < 40 && metrics && metrics->body.find("endpoint=\"metrics\",status=\"404\"") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        metrics = metricsClient.get("/metrics");
+    }
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200u);
+    for (char const* expected : { "lexorb_http_requests_total{endpoint=\"hello\",status=\"204\"} 3\n",
+             "lexorb_http_requests_total{endpoint=\"health\",status=\"200\"} 1\n",
+             "lexorb_http_requests_total{endpoint=\"metrics\",status=\"404\"} 1\n",
+             "lexorb_http_request_duration_seconds_bucket{endpoint=\"hello\",le=\"+Inf\"} 3\n",
+             "lexorb_http_request_duration_seconds_count{endpoint=\"hello\"} 3\n", "\nlexorb_store_queue_depth ",
+             "lexorb_store_errors_total{kind=\"sync\"} 0\n" })
+        EXPECT_NE(metrics->body.find(expected), std::string::npos) << expected << "\n" << metrics->body;
+
+    EXPECT_EQ(server.stop(), 0);   // still running after the SIGHUP, and stopping cleanly
+    std::string before = readFile(log + ".1");
+    std::string after = readFile(log);
+    std::regex combined(R"re(203\.0\.113\.9 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] "POST /api/hello HTTP/1\.1" 204 - "-" "TestAgent/1\.0 \(\\x22x\\x22\)"\n)re");
+    EXPECT_EQ(std::distance(std::sregex_iterator(before.begin(), before.end(), combined), std::sregex_iterator()), 3) << before;
+    EXPECT_NE(after.find("\"GET /healthz HTTP/1.1\" 200"), std::string::npos) << after;
+    EXPECT_EQ(after.find("/api/hello"), std::string::npos);
+    EXPECT_EQ((before + after).find("listening"), std::string::npos);   // start-up messages stay out of the log
+
+    auto store = SqliteAccountStore::open(fixture.data + "/lexorb.sqlite3");
+    ASSERT_TRUE(store);
+    auto counts = store.value()->helloCounts(utcDay());
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts.value(), (std::vector<HelloCount> { { utcDay(), "lexorb", "web", false, 3 } }));
+}
+
 TEST(ServerEndpoints, ASigtermFinishesTheRequestInFlightAndExitsZero)
 {
     Fixture fixture;
@@ -251,7 +326,7 @@ TEST(ServerEndpoints, ASigtermFinishesTheRequestInFlightAndExitsZero)
     EXPECT_NE(received.find("Connection: close"), std::string::npos);
     // The access log has the request: its path, never its body.
     std::string log = server.output();
-    EXPECT_NE(log.find("\"POST /api/sync\" 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"POST /api/sync HTTP/1.1\" 200"), std::string::npos) << log;
     EXPECT_EQ(log.find("tk_0123456789abcdefghjk"), std::string::npos);
 }
 

@@ -62,6 +62,12 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
     throw std::runtime_error("the server did not start: " + m_output);
 }
 
+void ServerProcess::signal(int number)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, number);
+}
+
 ServerProcess::~ServerProcess()
 {
     if (m_pid > 0)

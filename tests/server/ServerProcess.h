@@ -24,6 +24,8 @@ public:
     void kill();
     // Everything the process wrote to stdout and stderr so far (its access log among it).
     std::string output();
+    // Sends a signal, the process left running.
+    void signal(int number);
 
 private:
     int waitForExit(std::chrono::milliseconds patience);

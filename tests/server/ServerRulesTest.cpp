@@ -3,6 +3,7 @@
 // which storage failures are told.
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
+#include "server/http/HttpServer.h"
 #include "server/http/RateLimiter.h"
 #include "server/storage/StorageFailures.h"
 #include "server/sync/Exchange.h"
@@ -134,8 +135,15 @@ TEST(ServerRules, ReadsFlagsOverEnvironmentOverDefaults)
     EXPECT_EQ(config.value().games, (std::set<std::string, std::less<>> { "lexorb", "otherword" }));
     EXPECT_EQ(config.value().storeWorkers, 4);
     EXPECT_TRUE(config.value().corsOrigins.count("lexorb://lexorb.localhost"));
+    auto proxies = readConfig({ "--trusted-proxies", "10.0.0.1, ::ffff:0:0:1,::1", "--metrics-listen", "[::1]:9464" }, lookup);
+    ASSERT_TRUE(proxies) << proxies.error().message;
+    EXPECT_EQ(proxies.value().trustedProxies, (std::set<std::string, std::less<>> { "10.0.0.1", "::ffff:0:0:1", "::1" }));
+    EXPECT_EQ(proxies.value().metricsHost, "::1");
+    EXPECT_EQ(proxies.value().metricsPort, 9464);
     for (std::vector<std::string> const& bad : std::vector<std::vector<std::string>> {
-             { "--port", "70000" }, { "--port" }, { "--nonsense" }, { "--tls-cert", "a.pem" }, { "--threads", "0" } })
+             { "--port", "70000" }, { "--port" }, { "--nonsense" }, { "--tls-cert", "a.pem" }, { "--threads", "0" },
+             { "--trusted-proxies", "10.0.0.1,proxy.example" }, { "--metrics-listen", "9464" }, { "--metrics-listen", "localhost:9464" },
+             { "--metrics-listen", "127.0.0.1:99999" } })
         EXPECT_FALSE(readConfig(bad, lookup)) << bad[0];
 }
 
@@ -210,6 +218,41 @@ TEST(ServerRules, TellsEachKindOfStorageFailureOnce)
         "lexorb-server: storage failure: a stored gem balance is damaged (not a whole number from 0 to 2^53 - 1) (told once; later failures of this kind are not)",
     };
     EXPECT_EQ(told, expected);
+}
+
+TEST(ServerRules, WritesTheCombinedLogFormat)
+{
+    auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1797422400));   // 2026-12-16 12:00:00 UTC
+    AccessEntry entry { "203.0.113.9", "POST", "/api/sync?player=tk_secret", 11, 200, 142, "https://friend.example/lexorb/",
+        "Mozilla/5.0 \"quoted\"\n" };
+    EXPECT_EQ(AccessLog::line(entry, at),
+        "203.0.113.9 - - [16/Dec/2026:12:00:00 +0000] \"POST /api/sync HTTP/1.1\" 200 142 \"https://friend.example/lexorb/\" "
+        "\"Mozilla/5.0 \\x22quoted\\x22\\x0a\"\n");
+    AccessEntry unread { "::1", "-", "-", 11, 400, 0, {}, {} };
+    EXPECT_EQ(AccessLog::line(unread, at), "::1 - - [16/Dec/2026:12:00:00 +0000] \"-\" 400 - \"-\" \"-\"\n");
+}
+
+TEST(ServerRules, BelievesForwardedForOnlyFromTrustedProxies)
+{
+    std::set<std::string, std::less<>> const trusted { "10.0.0.1", "10.0.0.2" };
+    struct Case {
+        char const* what;
+        char const* peer;
+        char const* forwardedFor;
+        char const* client;
+    };
+    Case const cases[] {
+        { "a peer that is no proxy names itself", "198.51.100.7", "203.0.113.9", "198.51.100.7" },
+        { "a trusted proxy names its client", "10.0.0.1", "203.0.113.9", "203.0.113.9" },
+        { "what the client wrote before the proxy's entry is not believed", "10.0.0.1", "1.2.3.4, 203.0.113.9", "203.0.113.9" },
+        { "a chain of trusted proxies is walked back", "10.0.0.1", "203.0.113.9,10.0.0.2", "203.0.113.9" },
+        { "a proxy without the header is the client", "10.0.0.1", "", "10.0.0.1" },
+        { "an entry that is no address stops the walk", "10.0.0.1", "203.0.113.9, unknown", "10.0.0.1" },
+        { "IPv6 in its usual form", "10.0.0.1", " 2001:DB8::1 ", "2001:db8::1" },
+        { "only trusted proxies all the way", "10.0.0.1", "10.0.0.2", "10.0.0.2" },
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(HttpServer::clientAddress(c.peer, c.forwardedFor, trusted), c.client) << c.what;
 }
 
 }

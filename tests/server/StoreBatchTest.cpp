@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace lexorb::server {
 namespace {
@@ -199,6 +201,83 @@ TEST(StoreBatch, ADatabaseFromBeforeAttemptsGetsTheirColumns)
         ExchangeMark const expected = opening == 0 ? ExchangeMark { 3, 10 } : ExchangeMark { 4, 7, 2, "e1", "old " };
         EXPECT_EQ(read, expected);
     }
+}
+
+}
+}
+
+namespace lexorb::server {
+namespace {
+
+// A client whose transactions are costly, queued from many connections at once, must not hold
+// another client's exchange behind all of them; nor may one client take the whole queue.
+TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
+{
+    TempDatabase database;
+    std::size_t const maxQueued = 40;
+    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(database.path());
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    }, 1, maxQueued);
+    ASSERT_TRUE(workers) << workers.error().message;
+    StoreWorkers& store = *workers.value();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> finished;
+    auto record = [&](std::string what) {
+        return [&, what](Result<Ok> outcome) {
+            std::lock_guard lock(mutex);
+            finished.push_back(what + (outcome ? "" : " failed"));
+            changed.notify_all();
+        };
+    };
+    // Each of its transactions takes longer than a whole batch may.
+    auto costly = [&](std::string player) {
+        AccountStore::Work write = credit(std::move(player), 1);
+        return [write](AccountTransaction& transaction) {
+            std::this_thread::sleep_for(StoreWorkers::batchBudget * 2);
+            return write(transaction);
+        };
+    };
+    // The store learns what the costly client's transactions take.
+    ASSERT_TRUE(store.postTransaction(costly("tk_heavy"), record("learnt"), "192.0.2.1"));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return finished.size() == 1; });
+        finished.clear();
+    }
+
+    bool released = false;
+    ASSERT_TRUE(store.post([&](AccountStore&) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    }));
+    // The costly client queues its share and is refused beyond it, while another client still gets in.
+    int heavyQueued = 0;
+    while (store.postTransaction(costly("tk_heavy"), record("heavy"), "192.0.2.1"))
+        ++heavyQueued;
+    EXPECT_EQ(heavyQueued, int(maxQueued / 4));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), record("light"), "198.51.100.7"));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), record("light again"), "198.51.100.7"));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    store.stop();
+
+    ASSERT_EQ(finished.size(), std::size_t(heavyQueued) + 2);
+    auto position = [&](std::string const& what) { return std::find(finished.begin(), finished.end(), what) - finished.begin(); };
+    // The light client's exchanges each wait for one costly one at most, not for the whole queue.
+    EXPECT_LE(position("light"), 1);
+    EXPECT_LE(position("light again"), 3);
+    auto accounts = SqliteAccountStore::open(database.path());
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(balance(*accounts.value(), "tk_heavy"), heavyQueued + 1);
+    EXPECT_EQ(balance(*accounts.value(), "tk_light"), 2);
 }
 
 }

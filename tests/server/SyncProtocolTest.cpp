@@ -338,3 +338,113 @@ TEST_P(SyncProtocol, KillMinusNineAndRestartLosesNothingAndCountsNothingTwice)
 
 }
 }
+
+namespace lexorb::server::testing {
+namespace {
+
+// `count` item ids of 64 characters (the longest allowed), distinct for each `batch`.
+Json manyItems(int batch, int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        std::string id = "item-" + std::to_string(batch) + "-" + std::to_string(i) + "-";
+        items.push_back(id + std::string(64 - id.size(), 'x'));
+    }
+    return items;
+}
+
+// A request of at most 64 KB could once fill an account to hundreds of KB, after which every tiny
+// exchange read, merged and answered all of it. An account now holds at most 32 KB per game: the
+// exchange that would take it past is refused whole, and every answer stays within the bound.
+TEST_P(SyncProtocol, AnAccountStopsAtItsBoundAndItsAnswersStayWithinIt)
+{
+    Servers servers(GetParam());
+    TestClient client(servers[0].port());
+    auto exchange = [&](std::int64_t seq, Json extra) {
+        auto reply = client.post("/api/sync", syncRequest(playerA, deviceOne, seq, 1, std::move(extra)).dump());
+        EXPECT_TRUE(reply);
+        return reply.value_or(Reply {});
+    };
+    Reply first = exchange(1, { { "inv", manyItems(0, 300) } });   // about 20 KB
+    ASSERT_EQ(first.status, 200u) << first.body;
+    Reply over = exchange(2, { { "inv", manyItems(1, 300) } });   // past 32 KB together
+    EXPECT_EQ(over.status, 413u);
+    EXPECT_NE(over.body.find("32 KB"), std::string::npos) << over.body;
+    // Nothing of the refused exchange was kept: not its items, not its gem.
+    Reply small = exchange(3, Json::object());
+    ASSERT_EQ(small.status, 200u);
+    Json answer = Json::parse(small.body);
+    EXPECT_EQ(answer["inv"], manyItems(0, 300));
+    EXPECT_EQ(answer["gems"], 2);
+    EXPECT_LE(small.body.size(), 32u * 1024);
+    // Seasons count towards the same bound: a hundred with every tier claimed take it past.
+    Json seasons = Json::object();
+    for (int s = 0; s < 100; ++s) {
+        Json tiers = Json::array();
+        for (int t = 0; t < 100; ++t)
+            tiers.push_back(t);
+        seasons["season" + std::to_string(s) + "-2026"] = { { "pts", 1 }, { "free", tiers }, { "prem", Json::array() } };
+    }
+    EXPECT_EQ(exchange(4, { { "seasons", seasons } }).status, 413u);
+    // Within the bound an account still grows.
+    Reply more = exchange(5, { { "inv", manyItems(2, 100) } });
+    EXPECT_EQ(more.status, 200u);
+    EXPECT_EQ(Json::parse(more.body)["inv"].size(), 400u);
+}
+
+}
+}
+
+#include "server/storage/PostgresAccountStore.h"
+
+namespace lexorb::server::testing {
+namespace {
+
+// On PostgreSQL too the waiting transactions share one commit: one that fails leaves no trace, the
+// later ones see the earlier ones' writes, and all of it is there for another connection.
+TEST(PostgresBatch, AFailingTransactionLeavesNoTraceAndTheOthersAreStored)
+{
+    std::string whyNot;
+    auto cluster = PostgresCluster::start(whyNot);
+    ASSERT_TRUE(cluster) << whyNot;
+    auto store = PostgresAccountStore::open(cluster->conninfo());
+    ASSERT_TRUE(store) << store.error().message;
+    auto credit = [](std::string player, std::int64_t gems, bool failAfterWriting = false) -> AccountStore::Work {
+        return [=](AccountTransaction& transaction) -> Result<Ok> {
+            auto locked = transaction.lockAccount(player, CreateMissing::Yes);
+            if (!locked)
+                return locked.error();
+            if (auto written = transaction.writeAccount(player, locked.value().value_or(0) + gems); !written)
+                return written;
+            if (failAfterWriting)
+                return Error { "refused after writing" };
+            return Ok {};
+        };
+    };
+    auto outcomes = store.value()->transactEach({ credit(playerA, 10), credit(playerB, 5, true), credit(playerA, 3), credit(issuedPlayer, 7) });
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_TRUE(outcomes[0]);
+    EXPECT_FALSE(outcomes[1]);
+    EXPECT_TRUE(outcomes[2]);
+    EXPECT_TRUE(outcomes[3]);
+
+    auto reader = PostgresAccountStore::open(cluster->conninfo());
+    ASSERT_TRUE(reader);
+    auto balance = [&](std::string const& player) {
+        std::optional<std::int64_t> found;
+        EXPECT_TRUE(reader.value()->transact([&](AccountTransaction& transaction) -> Result<Ok> {
+            auto locked = transaction.lockAccount(player, CreateMissing::No);
+            if (!locked)
+                return locked.error();
+            found = locked.value();
+            return Ok {};
+        }));
+        return found;
+    };
+    EXPECT_EQ(balance(playerA), 13);
+    EXPECT_EQ(balance(playerB), std::nullopt);
+    EXPECT_EQ(balance(issuedPlayer), 7);
+}
+
+}
+}
