@@ -88,17 +88,20 @@ void SynthSoundEngine::restWhenQuiet()
 {
     if (m_output != Output::Open || m_resting || musicRunning() || m_burstsWaiting > 0)
         return;
-    double const left = std::max(0.0, m_soundingUntil - m_graph.currentTime());
+    double const now = m_graph.currentTime();
+    double const left = std::max(0.0, m_soundingUntil - now);
     int const delayMs = static_cast<int>(std::ceil(left * 1000)) + quietHoldMs;
-    m_timers.after(delayMs, m_guard.bind([this, check = ++m_quietCheck] { restIfQuiet(check); }));
+    m_timers.after(delayMs, m_guard.bind([this, check = ++m_quietCheck, now] { restIfQuiet(check, now); }));
 }
 
-void SynthSoundEngine::restIfQuiet(unsigned check)
+void SynthSoundEngine::restIfQuiet(unsigned check, double clockWhenArmed)
 {
     if (check != m_quietCheck || m_output != Output::Open || m_resting || musicRunning() || m_burstsWaiting > 0)
         return;
     // The audio clock may lag the timers: a voice still sounding gets another check when it ends.
-    if (m_graph.currentTime() < m_soundingUntil) {
+    // A clock that has not moved at all since (an output the system holds suspended) sounds nothing.
+    double const now = m_graph.currentTime();
+    if (now < m_soundingUntil && now > clockWhenArmed) {
         restWhenQuiet();
         return;
     }

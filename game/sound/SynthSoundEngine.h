@@ -59,7 +59,7 @@ private:
     // after a short hold so that a run of taps does not stop and start it each time, it is suspended.
     void sounding(double until);
     void restWhenQuiet();
-    void restIfQuiet(unsigned check);
+    void restIfQuiet(unsigned check, double clockWhenArmed);
     void wake();
 
     AudioGraph& m_graph;

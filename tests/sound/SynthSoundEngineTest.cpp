@@ -358,6 +358,22 @@ TEST(SynthSoundEngine, TheOutputRestsAfterTheLastSoundAndWakesBeforeTheNext)
     }
 }
 
+// An output that the system holds suspended (no gesture yet) has a clock that stands still: its
+// voices never end by that clock, and the engine must not check again and again for ever.
+TEST(SynthSoundEngine, AClockThatStandsStillStillLetsTheOutputRest)
+{
+    SoundRig rig;
+    rig.unlockQuietly();
+    rig.engine.play(SoundCue::Win);
+    for (int i = 0; i < 20; ++i) {
+        rig.advanceSeconds(0.5);
+        rig.graph.jump(-0.5);   // the audio clock has not moved
+    }
+    EXPECT_TRUE(rig.graph.suspended);
+    EXPECT_EQ(rig.time.pendingTimers(), 0u) << "no check left waiting";
+    EXPECT_EQ(rig.graph.faults, std::vector<std::string> {});
+}
+
 TEST(SynthSoundEngine, MusicKeepsTheOutputUpUntilItsLastPlacedNoteHasEnded)
 {
     SoundRig rig;
