@@ -117,6 +117,8 @@ void LiveSeasonFx::size()
     m_W = whole(inner.width);
     m_H = whole(inner.height);
     m_services.surface.resize(static_cast<int>(m_W), static_cast<int>(m_H));
+    // The resize cleared the surface: the next frame draws, whatever the interval says.
+    m_drawn = false;
 }
 
 void LiveSeasonFx::clearSurface()

@@ -91,7 +91,7 @@ private:
     std::vector<std::unique_ptr<DrawingSurface>> m_sprites;
     double m_last { 0 };
     double m_lastDrawn { 0 };
-    bool m_drawn { false };            // since the last `set`
+    bool m_drawn { false };            // since the last `set` or resize
     std::vector<bool> m_entered;       // which particles entered in the last step, not drawn in it
     double m_drawIntervalMs;
     double m_W { 0 };

@@ -374,6 +374,14 @@ TEST(SeasonFx, FollowsTheWindowsSizeAndKeepsTheCountUntilTheNextSet)
     EXPECT_EQ(rig.surface.drawing.calls.front(), "clearRect 0 0 400 800");
     rig.fx->set(effect("snow"));
     EXPECT_EQ(rig.fx->particles().size(), 12u);
+
+    // A resize clears the surface: the frame after it draws again, without waiting out the interval.
+    rig.frameAfter(16);
+    rig.window.size = { 500, 800 };
+    rig.display.resized();
+    rig.surface.drawing.clear();
+    rig.frameAfter(16);
+    EXPECT_EQ(rig.surface.drawing.count("clearRect 0 0 500 800"), 1u) << "redrawn on the frame after the resize";
 }
 
 TEST(SeasonFx, AnEffectGoneLeavesNoFrameCallbackBehind)
