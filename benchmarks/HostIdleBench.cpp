@@ -1,7 +1,9 @@
 // The desktop host left alone on the current (virtual) display: the share of one core that all of
 // its processes (the program and the web engine's) use over 20 s at the main menu, whose title tiles
 // keep bobbing (target: <= 10%), and in a puzzle with nothing moving (target: <= 3%); both again with
-// the season effect Off (the player's choice), which in season drifts over both; then the menu with
+// the season effect Off (the player's choice), which in season drifts over both, and with the music
+// Off too, where nothing sounds and the audio output rests; both with the effect's overlay drawn on
+// every display frame instead of every 50 ms, its earlier design, for comparison; then the menu with
 // the desktop's animations off (GTK's gtk-enable-animations, which the web engine passes to the page
 // as prefers-reduced-motion), so that the bobbing's own cost shows. Beside them the floors: a bare
 // WebKitGTK window (bare_webview_floor) showing each of the idle floor pages the Chromium benchmark
@@ -150,22 +152,25 @@ int main()
     nlohmann::json const sample = { { "do", "cpu" }, { "also", display } };
     // Debug mode gives the level starter; it draws nothing of its own. `record` is the meta record to
     // start with, or empty for a new player's.
-    auto menuSteps = [&](std::string const& record) {
+    auto menuSteps = [&](std::string const& record, std::string const& save = "", std::string const& atMenu = "") {
         std::string setUp = "localStorage.setItem('lexorb.debug', '1');";
         if (!record.empty())
             setUp += " localStorage.setItem('tarnel.vm.lexorb', " + nlohmann::json(record).dump() + ");";
+        if (!save.empty())
+            setUp += " localStorage.setItem('lexorb.save.v1', " + nlohmann::json(save).dump() + ");";
         return nlohmann::json::array({
             eval(setUp + " return true;"),
             { { "do", "load" }, { "uri", "lexorb://lexorb.localhost/" } },
             eval(R"(
 while (!(globalThis.lexorb && lexorb.ui.screen === 'menu')) await new Promise((r) => setTimeout(r, 20));
+)" + atMenu + R"(
 return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches };)"),
             wait(settleMilliseconds), sample, wait(sampleMilliseconds), sample,
         });
     };
     // Steps 4 and 6: the menu; 9 and 11: level 251 started and left alone.
-    auto menuAndPuzzle = [&](std::string const& record) {
-        auto steps = menuSteps(record);
+    auto menuAndPuzzle = [&](std::string const& record, std::string const& save = "", std::string const& atMenu = "") {
+        auto steps = menuSteps(record, save, atMenu);
         for (auto const& step : { eval("return Boolean(lexorb.start(250, '')) && lexorb.run !== null;"), wait(settleMilliseconds), sample,
                  wait(sampleMilliseconds), sample, nlohmann::json { { "do", "close" } } })
             steps.push_back(step);
@@ -183,6 +188,10 @@ return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches }
     };
     auto played = menuAndPuzzle("");
     auto effectOff = menuAndPuzzle(R"({"v":1,"fx":"off"})");
+    // The music Off too, so that nothing sounds and the audio output rests.
+    auto silent = menuAndPuzzle(R"({"v":1,"fx":"off"})", R"({"v":1,"settings":{"music":false}})");
+    // The effect's overlay drawn on every display frame, as it was before it was drawn every 50 ms.
+    auto everyFrame = menuAndPuzzle("", "", "lexorbMeta.effect.drawEvery(0);");
 
     // The menu again, with the desktop's animations off.
     auto stillSteps = menuSteps("");
@@ -199,6 +208,16 @@ return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches }
     printShares("  in a puzzle, nothing moving", played.result(9), played.result(11), "  (target: <= 3%)");
     printShares("  the same with the season effect Off: at the menu", effectOff.result(4), effectOff.result(6), "");
     printShares("    in a puzzle, nothing moving", effectOff.result(9), effectOff.result(11), "");
+    printShares("    in a puzzle, nothing moving, the music Off too", silent.result(9), silent.result(11), "");
+    printShares("  the effect's overlay drawn on every frame: at the menu", everyFrame.result(4), everyFrame.result(6), "");
+    printShares("    in a puzzle, nothing moving", everyFrame.result(9), everyFrame.result(11), "");
+    auto ratio = [](auto const& run, std::size_t from, auto const& off) {
+        double without = totalBetween(off.result(from), off.result(from + 2));
+        return without > 0 ? totalBetween(run.result(from), run.result(from + 2)) / without : 0.0;
+    };
+    std::printf("  with the season effect on, beside it Off: at the menu %.2fx, in a puzzle %.2fx (drawn every 50 ms); "
+                "%.2fx and %.2fx drawn on every frame (target: <= 2.0x)\n",
+        ratio(played, 4, effectOff), ratio(played, 9, effectOff), ratio(everyFrame, 4, effectOff), ratio(everyFrame, 9, effectOff));
     bool stillHonoured = still.exitStatus == 0 && still.result(2).value("reducedMotion", false);
     if (stillHonoured) {
         printShares("  at the menu with reduced motion (title tiles still, no effect)", still.result(4), still.result(6), "");
@@ -213,6 +232,6 @@ return { reducedMotion: matchMedia('(prefers-reduced-motion: reduce)').matches }
         std::printf(", %.1f%% (menu with the effect Off minus menu with reduced motion)", menu - totalBetween(still.result(4), still.result(6)));
     std::printf("\n");
 
-    for (char const* name : { "idle-loop", "idle-bobbing", "idle-effect" })
+    for (char const* name : { "idle-loop", "idle-bobbing", "idle-effect", "idle-sprites" })
         measureFloor(std::filesystem::path(LEXORB_IDLE_FLOORS_DIR) / (std::string(name) + ".html"), display);
 }

@@ -1,5 +1,5 @@
 // The season effect in a real browser: every season's particle kind drifts on the overlay canvas with
-// `?debug&season=<id>`, reduced motion shows none, "none" hides the overlay and stops its loop, and
+// `?debug&season=<id>`, at its own speeds and drawn every 50 ms, reduced motion shows none, "none" hides the overlay and stops its loop, and
 // presses go through the overlay to the menu and the board beneath it.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -74,6 +74,48 @@ describe('the season effect', () => {
       await finished(page);
     });
   }
+
+  // The particles step on every display frame at their documented speeds; the overlay is drawn
+  // afresh about every 50 ms (every third frame at 60 Hz), at the kind's opacity.
+  it('drifts snow at its own speeds and draws it every 50 ms at 0.8 opacity', async () => {
+    const countDrawings = () => {
+      globalThis.overlayDrawings = [];
+      const clear = CanvasRenderingContext2D.prototype.clearRect;
+      CanvasRenderingContext2D.prototype.clearRect = function (...area) {
+        if (this.canvas.id === 'fx') globalThis.overlayDrawings.push(performance.now());
+        return clear.apply(this, area);
+      };
+    };
+    const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter', init: countDrawings });
+    const frames = (count) => page.evaluate((left) => new Promise((done) => {
+      const next = () => (--left ? requestAnimationFrame(next) : done(performance.now()));
+      requestAnimationFrame(next);
+    }), count);
+    await frames(2);
+    const before = await effect(page);
+    const from = await page.evaluate(() => { globalThis.overlayDrawings = []; return performance.now(); });
+    const until = await frames(60);
+    const after = await effect(page);
+    const drawings = await page.evaluate(() => globalThis.overlayDrawings);
+    const seconds = (until - from) / 1000;
+
+    // Falling 18 to 48 pixels per second: those still on the screen moved by vy over the time.
+    const stayed = before.particles.map((p, i) => [p, after.particles[i]]).filter(([p, q]) => q.y > p.y && q.vy === p.vy);
+    assert.ok(stayed.length >= 30, `${stayed.length} flakes stayed on the screen`);
+    for (const [p, q] of stayed) {
+      assert.ok(p.vy >= 18 && p.vy < 48, `falls at ${p.vy} px/s`);
+      const speed = (q.y - p.y) / seconds;
+      assert.ok(Math.abs(speed - p.vy) <= 0.1 * p.vy, `moved ${speed.toFixed(1)} px/s for vy ${p.vy.toFixed(1)}`);
+    }
+    const gaps = drawings.slice(1).map((at, i) => at - drawings[i]);
+    assert.ok(drawings.length >= 0.7 * seconds * 20 && drawings.length <= 1.3 * seconds * 20,
+      `${drawings.length} drawings in ${seconds.toFixed(2)} s`);
+    assert.ok(gaps.every((gap) => gap >= 30), `drawn at most every 30 ms (gaps ${gaps.map(Math.round)})`);
+
+    const ink = await overlayInk(page);
+    assert.ok(ink.best[3] >= 190 && ink.best[3] <= 205, `the most opaque pixel's alpha ${ink.best[3]} is 0.8 of full`);
+    await finished(page);
+  });
 
   it('hides the overlay and stops its loop for "none"', async () => {
     const page = await openPage(shared.browser, shared.server.origin, { query: '?debug&season=winter' });

@@ -53,6 +53,7 @@ EMSCRIPTEN_KEEPALIVE char* lexorb_effectState()
         { "H", fx.height() },
         { "reduce", fx.reducedMotion() },
         { "looping", fx.looping() },
+        { "drawEvery", fx.drawInterval() },
     };
     return scriptOwnedJsonText(state);
 }
@@ -64,6 +65,12 @@ EMSCRIPTEN_KEEPALIVE void lexorb_effectSet(char const* kind, int gold)
     choice.kind = kind ? kind : "";
     choice.gold = gold != 0;
     effects().set(choice);
+}
+
+EMSCRIPTEN_KEEPALIVE void lexorb_effectDrawEvery(double ms)
+{
+    if (ms >= 0)
+        effects().setDrawInterval(ms);
 }
 
 // One frame of the effect at the given time, outside its loop: for timing its work.

@@ -23,6 +23,8 @@ mergeInto(LibraryManager.library, {
         _lexorb_effectFrame(performance.now());
         return times;
       },
+      // The loop's draw interval in ms (0 draws on every display frame), for comparing its costs.
+      drawEvery: function (ms) { _lexorb_effectDrawEvery(ms); return effect.state().drawEvery; },
     };
     if (globalThis.lexorbMeta) globalThis.lexorbMeta.effect = effect;
   },

@@ -34,8 +34,11 @@ public:
     // Creates the output and its clock. Call once, inside a user gesture: platforms let audio start
     // only then. An error means there is no audio output, and no other call may follow.
     [[nodiscard]] virtual Result<Ok> open() = 0;
-    // Asks the output to run again if the system has suspended it; harmless while it runs.
+    // Asks the output to run again if the system or suspend() has stopped it; harmless while it runs.
     virtual void resume() = 0;
+    // Stops the output and its clock until the next resume(), so that silence costs no processor
+    // time; what is scheduled waits with the clock.
+    virtual void suspend() = 0;
 
     // Seconds on the output's clock; it starts near 0 and advances only while the output runs.
     virtual double currentTime() const = 0;

@@ -1,7 +1,8 @@
 // Season effect benchmark (run by ./bench, never by ./test): in headless Chromium at 1920 × 1080 with
 // 46 snowflakes, the effect's own frame work (target: <= 0.5 ms median), timed in the page over
 // batches of frames; then the board's frames in a puzzle from a performance trace, with the effect
-// running and without it (target: unchanged), and the animation-frame callbacks of both.
+// running (drawn every 50 ms, and on every frame as it was before) and without it (target: unchanged),
+// and the animation-frame callbacks of each.
 import { launchBrowser, newContext, openPage, startServer } from '../harness.js';
 import { describeFrames, frameCosts, ms, quantile, traceWhile } from './frameTrace.js';
 
@@ -137,15 +138,24 @@ try {
     return { frames, calls };
   };
   const withEffect = await traced();
+  // The overlay drawn on every display frame, as before it was drawn every 50 ms.
+  await page.evaluate(() => lexorbMeta.effect.drawEvery(0));
+  const everyFrame = await traced();
+  await page.evaluate(() => lexorbMeta.effect.drawEvery(50));
   await page.evaluate(() => lexorbMeta.effect.set('none'));
   await page.waitForTimeout(300);
   const without = await traced();
 
   console.log('board frame in a puzzle at 1920 × 1080 from a performance trace, nothing moving on the board (target: unchanged by the effect):');
   console.log(`  with the effect (46 snowflakes): ${describeFrames(withEffect.frames)}`);
+  console.log(`  with the effect drawn on every frame: ${describeFrames(everyFrame.frames)}`);
   console.log(`  without the effect: ${describeFrames(without.frames)}`);
   const main = (run) => median(run.frames.map((frame) => frame.main));
-  console.log(`  main thread per frame: ${ms(main(withEffect))} with, ${ms(main(without))} without; `
+  const mean = (values) => values.reduce((sum, value) => sum + value, 0) / Math.max(1, values.length);
+  const busy = (run) => mean(run.frames.map((frame) => frame.main + frame.display));
+  console.log(`  main thread and display compositor per frame, mean: ${ms(busy(withEffect))} with (${(busy(withEffect) / busy(without)).toFixed(2)}× without; target: <= 1.2×), `
+    + `${ms(busy(everyFrame))} drawn on every frame (${(busy(everyFrame) / busy(without)).toFixed(2)}×), ${ms(busy(without))} without`);
+  console.log(`  main thread per frame: ${ms(main(withEffect))} with, ${ms(main(everyFrame))} drawn on every frame, ${ms(main(without))} without; `
     + `animation-frame callbacks (board and effect, timed in the page): median ${ms(median(withEffect.calls))} with, `
     + `${ms(median(without.calls))} without`);
 

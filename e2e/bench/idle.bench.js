@@ -1,9 +1,10 @@
 // Idle benchmark (run by ./bench, never by ./test): the share of one core that all of Chromium's
 // processes (browser, renderer, GPU, utility, zygote) use over 20 s while the page is left alone, at
 // the main menu, whose title tiles keep bobbing (target: <= 10%), and in a puzzle with nothing moving
-// (target: <= 3%); both again with the season effect Off; then the menu with reduced motion, which
-// stills the tiles and the effect, so that the bobbing's own cost shows; and the floors of each, in
-// blank pages. Read from /proc/<pid>/stat (user and system time) before and after.
+// (target: <= 3%); both again with the season effect Off, and the puzzle with the music Off too,
+// where nothing sounds; then the menu with reduced motion, which stills the tiles and the effect, so
+// that the bobbing's own cost shows; the floors of each, in blank pages; and the season effect's
+// designs (how often the overlay is drawn) in a still puzzle at device scales 1 and 2. Read from /proc/<pid>/stat (user and system time) before and after.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { launchBrowser, newContext, openPage, startServer, withMetaRecord } from '../harness.js';
@@ -77,10 +78,10 @@ async function idleShare(page) {
 
 // The floors, blank pages of the same size (floors/idle-*.html, which the host's idle benchmark
 // loads too): their titles say what each does.
-const floorPages = ['idle-loop', 'idle-bobbing', 'idle-effect'];
+const floorPages = ['idle-loop', 'idle-bobbing', 'idle-effect', 'idle-sprites'];
 
-async function floorShare(name) {
-  const context = await browser.newContext(boardView);
+async function floorShare(name, view = boardView) {
+  const context = await browser.newContext(view);
   const page = await context.newPage();
   await page.setContent(fs.readFileSync(new URL(`./floors/${name}.html`, import.meta.url), 'utf8'));
   const share = await idleShare(page);
@@ -88,6 +89,8 @@ async function floorShare(name) {
   await context.close();
   return share;
 }
+
+const musicOff = `localStorage.setItem('lexorb.save.v1', ${JSON.stringify(JSON.stringify({ v: 1, settings: { music: false } }))});`;
 
 const server = await startServer(8096);
 const browser = await launchBrowser();
@@ -109,6 +112,35 @@ try {
   const puzzleOff = await idleShare(offPage);
   await offContext.close();
 
+  // With the music off too nothing sounds: the audio output rests, and a still puzzle should cost
+  // what an empty frame loop costs.
+  const silentContext = await newContext(browser, boardView, null);
+  const silentPage = await openPage(browser, server.origin, { context: silentContext,
+    init: withMetaRecord({ v: 1, fx: 'off' }) + musicOff });
+  if (!await silentPage.evaluate(() => Boolean(lexorb.start(250, '')) && lexorb.run !== null)) throw new Error('level 251 did not start');
+  const puzzleSilent = await idleShare(silentPage);
+  await silentContext.close();
+
+  // The effect's designs in a still puzzle at both densities: the overlay drawn on every display
+  // frame, every 50 ms (the game's) and every 100 ms, beside the effect Off.
+  const designs = [];
+  for (const deviceScaleFactor of [1, 2]) {
+    const view = { ...boardView, deviceScaleFactor };
+    const designContext = await newContext(browser, view, null);
+    const designPage = await openPage(browser, server.origin, { context: designContext });
+    if (!await designPage.evaluate(() => Boolean(lexorb.start(250, '')) && lexorb.run !== null)) throw new Error('level 251 did not start');
+    const figures = [];
+    for (const every of [0, 50, 100]) {
+      await designPage.evaluate((ms) => lexorbMeta.effect.drawEvery(ms), every);
+      figures.push({ every, share: await idleShare(designPage) });
+    }
+    await designPage.evaluate((ms) => lexorbMeta.effect.drawEvery(ms), 50);
+    await designPage.evaluate(() => lexorbMeta.effect.set('none'));
+    const off = await idleShare(designPage);
+    await designContext.close();
+    designs.push({ deviceScaleFactor, figures, off, loop: await floorShare('idle-loop', view) });
+  }
+
   const stillContext = await newContext(browser, { ...boardView, reducedMotion: 'reduce' }, null);
   const stillPage = await openPage(browser, server.origin, { context: stillContext });
   if (!await stillPage.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches)) throw new Error('the page does not see reduced motion');
@@ -122,10 +154,21 @@ try {
   console.log(`  in a puzzle, nothing moving: ${puzzle.text}  (target: <= 3%)`);
   console.log(`  the same with the season effect Off: at the menu ${menuOff.text}`);
   console.log(`    in a puzzle, nothing moving: ${puzzleOff.text}`);
+  console.log(`    in a puzzle, nothing moving, the music Off too: ${puzzleSilent.text}  `
+    + `(${(puzzleSilent.total / floors[0].total).toFixed(2)}× the empty frame loop's floor below; target: <= 1.2×)`);
+  console.log(`  with the season effect on: at the menu ${(menu.total / menuOff.total).toFixed(2)}× the effect Off, `
+    + `in a puzzle ${(puzzle.total / puzzleOff.total).toFixed(2)}× (target: <= 2.0×)`);
   console.log(`  at the menu with reduced motion (title tiles still, no effect): ${still.text}`);
   console.log(`  the menu's bobbing title tiles: ${(menuOff.total - puzzleOff.total).toFixed(1)}% (menu minus puzzle, effect Off), `
     + `${(menuOff.total - still.total).toFixed(1)}% (menu with the effect Off minus menu with reduced motion)`);
   for (const floor of floors) console.log(`  floor, a blank page with ${floor.title}: ${floor.text}`);
+  console.log('the season effect\'s designs in a still puzzle (level 251, music on), 1100 × 800:');
+  for (const { deviceScaleFactor, figures, off, loop } of designs) {
+    console.log(`  device scale ${deviceScaleFactor}: effect Off ${off.text}; floor, the empty frame loop: ${loop.text}`);
+    for (const { every, share } of figures)
+      console.log(`    overlay drawn ${every ? `every ${every} ms` : 'on every frame'}${every === 50 ? ' (the game\'s)' : ''}: `
+        + `${share.total.toFixed(1)}%, ${(share.total / off.total).toFixed(2)}× the effect Off (target: <= 2.0×)`);
+  }
 } finally {
   await browser.close();
   server.stop();

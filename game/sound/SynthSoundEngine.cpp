@@ -3,6 +3,7 @@
 
 #include "game/sound/SoundEffects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,6 +20,9 @@ constexpr double attack = 0.01;
 constexpr double release = 0.02;
 constexpr double noiseQ = 0.8;
 constexpr int musicTickMs = 60;
+// How long the output stays up after the last sound has ended: about a slow player's pause between
+// two letters of a swipe.
+constexpr int quietHoldMs = 1000;
 
 bool positive(double value) { return value > 0; }   // false for NaN too
 
@@ -59,9 +63,50 @@ void SynthSoundEngine::unlock()
     }
     // The first call included: some platforms hand out an output that waits suspended for a gesture.
     m_graph.resume();
+    m_resting = false;
     // Wherever the player is, the menu included: the first touch is when music becomes possible.
     if (first)
         startMusic();
+    restWhenQuiet();
+}
+
+void SynthSoundEngine::wake()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    m_graph.resume();
+}
+
+void SynthSoundEngine::sounding(double until)
+{
+    m_soundingUntil = std::max(m_soundingUntil, until);
+    restWhenQuiet();
+}
+
+void SynthSoundEngine::restWhenQuiet()
+{
+    if (m_output != Output::Open || m_resting || musicRunning() || m_burstsWaiting > 0)
+        return;
+    double const now = m_graph.currentTime();
+    double const left = std::max(0.0, m_soundingUntil - now);
+    int const delayMs = static_cast<int>(std::ceil(left * 1000)) + quietHoldMs;
+    m_timers.after(delayMs, m_guard.bind([this, check = ++m_quietCheck, now] { restIfQuiet(check, now); }));
+}
+
+void SynthSoundEngine::restIfQuiet(unsigned check, double clockWhenArmed)
+{
+    if (check != m_quietCheck || m_output != Output::Open || m_resting || musicRunning() || m_burstsWaiting > 0)
+        return;
+    // The audio clock may lag the timers: a voice still sounding gets another check when it ends.
+    // A clock that has not moved at all since (an output the system holds suspended) sounds nothing.
+    double const now = m_graph.currentTime();
+    if (now < m_soundingUntil && now > clockWhenArmed) {
+        restWhenQuiet();
+        return;
+    }
+    m_graph.suspend();
+    m_resting = true;
 }
 
 void SynthSoundEngine::setSound(bool on)
@@ -80,13 +125,18 @@ void SynthSoundEngine::startMusic()
 {
     if (m_output != Output::Open || !m_music || musicRunning())
         return;
+    wake();
     m_scheduler.restart(m_graph.currentTime());
     m_musicTimer = m_timers.every(musicTickMs, [this] { schedule(); });
 }
 
 void SynthSoundEngine::stopMusic()
 {
+    bool const wasRunning = musicRunning();
     m_timers.cancel(std::exchange(m_musicTimer, TimerId::None));
+    // The notes already placed play out; the output rests after the last of them.
+    if (wasRunning)
+        restWhenQuiet();
 }
 
 void SynthSoundEngine::schedule()
@@ -107,7 +157,11 @@ void SynthSoundEngine::play(SoundCue cue, int index)
             noise(burst.duration, burst.gain, burst.centre);
             continue;
         }
-        m_timers.after(*burst.timerMs, m_guard.bind([this, burst] { noise(burst.duration, burst.gain, burst.centre); }));
+        ++m_burstsWaiting;
+        m_timers.after(*burst.timerMs, m_guard.bind([this, burst] {
+            --m_burstsWaiting;
+            noise(burst.duration, burst.gain, burst.centre);
+        }));
     }
 }
 
@@ -116,6 +170,7 @@ void SynthSoundEngine::tone(double frequency, double duration, Waveform waveform
 {
     if (m_output != Output::Open)
         return;
+    wake();
     toneAt(m_graph.currentTime() + delay, frequency, duration, waveform, peak, endFrequency,
         bus == Bus::Music ? m_mus : m_sfx);
 }
@@ -126,6 +181,7 @@ void SynthSoundEngine::toneAt(double start, double frequency, double duration, W
     // The platform throws on an exponential ramp to zero or below; a bad voice is dropped instead.
     if (!positive(frequency) || !positive(duration) || !positive(peak) || (endFrequency && !positive(*endFrequency)))
         return;
+    wake();
     AudioNode const oscillator = m_graph.createOscillator(waveform);
     m_graph.setValueAtTime(oscillator, AudioParamName::Frequency, frequency, start);
     if (endFrequency)
@@ -140,12 +196,14 @@ void SynthSoundEngine::toneAt(double start, double frequency, double duration, W
     m_graph.stop(oscillator, start + duration + release);
     m_graph.release(oscillator);
     m_graph.release(envelope);
+    sounding(start + duration + release);
 }
 
 void SynthSoundEngine::noise(double duration, double gain, double centre)
 {
     if (m_output != Output::Open)
         return;
+    wake();
     double const length = std::floor(m_graph.sampleRate() * duration);
     // The platform refuses an empty buffer.
     if (!(length >= 1))
@@ -170,6 +228,7 @@ void SynthSoundEngine::noise(double duration, double gain, double centre)
     m_graph.release(source);
     m_graph.release(filter);
     m_graph.release(level);
+    sounding(now + static_cast<double>(n) / m_graph.sampleRate());
 }
 
 }

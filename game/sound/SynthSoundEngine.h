@@ -44,6 +44,8 @@ public:
     bool sound() const { return m_sound; }
     bool music() const { return m_music; }
     bool musicRunning() const { return m_musicTimer != TimerId::None; }
+    // Whether the engine has stopped the output for a silence; the next sound wakes it first.
+    bool resting() const { return m_resting; }
 
 private:
     // Opening happens once: a platform without audio output stays silent for the whole run.
@@ -52,6 +54,13 @@ private:
     void toneAt(double start, double frequency, double duration, Waveform waveform, double peak,
         std::optional<double> endFrequency, AudioNode bus);
     void schedule();
+    // An output left running while nothing sounds keeps the platform's audio threads busy: once the
+    // last voice has ended and nothing more is due (no music, no burst waiting for its timer), and
+    // after a short hold so that a run of taps does not stop and start it each time, it is suspended.
+    void sounding(double until);
+    void restWhenQuiet();
+    void restIfQuiet(unsigned check, double clockWhenArmed);
+    void wake();
 
     AudioGraph& m_graph;
     Timers& m_timers;
@@ -64,6 +73,10 @@ private:
     bool m_music { true };
     TimerId m_musicTimer { TimerId::None };
     MusicScheduler m_scheduler;
+    double m_soundingUntil { 0 };   // audio-clock time at which every voice placed so far has ended
+    int m_burstsWaiting { 0 };
+    bool m_resting { false };
+    unsigned m_quietCheck { 0 };    // only the latest check may suspend
     // A shuffle burst whose timer fires after the engine is gone finds nobody home.
     LifetimeGuard m_guard;
 };

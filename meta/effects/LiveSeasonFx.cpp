@@ -23,6 +23,13 @@ constexpr double marginAbove = 40;
 constexpr double marginSide = 40;
 constexpr double enterOffset = 20;   // how far outside the top or bottom edge a new particle enters
 
+// A full-window overlay costs the compositor the whole window on every frame in which it changes,
+// however little moved on it; the drifters move under a pixel per display frame, so drawing them on
+// every third frame at 60 Hz keeps their motion and costs a third. A frame counts as due when it
+// comes nearer the interval than the frame after it would (every frame of a 30 Hz display), with a
+// little to spare for frame times that jitter.
+constexpr double defaultDrawIntervalMs = 50;
+
 // The gold pair that replaces the palette's light and accent for gold effects.
 constexpr char goldLight[] = "#ffe48a";
 constexpr char goldAccent[] = "#e0a225";
@@ -89,6 +96,7 @@ std::vector<std::string> spriteColours(std::string_view kind, Palette const& pal
 LiveSeasonFx::LiveSeasonFx(SeasonFxServices services)
     : m_services(services)
     , m_reduce(m_services.display.prefersReducedMotion())
+    , m_drawIntervalMs(defaultDrawIntervalMs)
 {
     m_services.surface.hide();
     size();
@@ -109,6 +117,8 @@ void LiveSeasonFx::size()
     m_W = whole(inner.width);
     m_H = whole(inner.height);
     m_services.surface.resize(static_cast<int>(m_W), static_cast<int>(m_H));
+    // The resize cleared the surface: the next frame draws, whatever the interval says.
+    m_drawn = false;
 }
 
 void LiveSeasonFx::clearSurface()
@@ -154,6 +164,8 @@ void LiveSeasonFx::set(EffectChoice const& choice)
         m_ps.push_back(spawn(Spawn::Initial));
 
     m_last = m_services.frames.now();
+    m_drawn = false;
+    m_entered.assign(m_ps.size(), false);
     requestNextFrame();
 }
 
@@ -187,12 +199,26 @@ void LiveSeasonFx::requestNextFrame()
 {
     m_request = m_services.frames.requestFrame(m_guard.bind([this](double timeMs) {
         m_request = FrameRequestId::None;
-        frame(timeMs);
+        double const period = std::max(0.0, timeMs - m_last);
+        advance(timeMs);
+        bool const due = !m_drawn || timeMs - m_lastDrawn >= m_drawIntervalMs - 0.6 * period || timeMs < m_lastDrawn;
+        if (due && !m_services.display.pageHidden()) {
+            draw();
+            m_drawn = true;
+            m_lastDrawn = timeMs;
+        }
         requestNextFrame();
     }));
 }
 
 void LiveSeasonFx::frame(double timeMs)
+{
+    advance(timeMs);
+    if (!m_services.display.pageHidden())
+        draw();
+}
+
+void LiveSeasonFx::advance(double timeMs)
 {
     // Never backwards: the time noted when the page showed again may be later than the frame's own.
     double dt = std::clamp((timeMs - m_last) / 1000, 0.0, longestStep);
@@ -201,21 +227,31 @@ void LiveSeasonFx::frame(double timeMs)
     m_last = timeMs;
     if (m_services.display.pageHidden())
         return;
+    m_entered.resize(m_ps.size(), false);
+    for (std::size_t i = 0; i < m_ps.size(); ++i) {
+        Particle& p = m_ps[i];
+        p.ph += dt;
+        p.x += (p.vx + 12 * std::sin(1.3 * p.ph)) * dt;
+        p.y += p.vy * dt;
+        p.rot += p.vr * dt;
+        m_entered[i] = p.y > m_H + marginBelow || p.y < -marginAbove || p.x < -marginSide || p.x > m_W + marginSide;
+        if (m_entered[i])
+            p = spawn(Spawn::Entering);
+    }
+}
 
+void LiveSeasonFx::draw()
+{
     DrawingContext& context = m_services.surface.context();
     clearSurface();
     KindLook const& look = lookOf(m_kind);
     context.setGlobalAlpha(look.opacity);
     double const half = spriteSize / 2.0;
-    for (Particle& p : m_ps) {
-        p.ph += dt;
-        p.x += (p.vx + 12 * std::sin(1.3 * p.ph)) * dt;
-        p.y += p.vy * dt;
-        p.rot += p.vr * dt;
-        if (p.y > m_H + marginBelow || p.y < -marginAbove || p.x < -marginSide || p.x > m_W + marginSide) {
-            p = spawn(Spawn::Entering);
+    for (std::size_t i = 0; i < m_ps.size(); ++i) {
+        Particle const& p = m_ps[i];
+        // One that has just entered shows from the next frame on, as it would have on every frame.
+        if (i < m_entered.size() && m_entered[i])
             continue;
-        }
         if (p.k < 0 || p.k >= static_cast<int>(m_sprites.size()))
             continue;
         double angle = look.turning == Turning::Swings ? std::sin(p.ph) * 0.2 : p.rot;

@@ -61,6 +61,14 @@ public:
     Particle spawn(Spawn);
     // Advances every particle by the time since the last frame (at most 0.05 s) and draws them.
     void frame(double timeMs);
+    // Advances every particle as `frame` does, drawing nothing. The loop steps the particles on every
+    // display frame, so that they move exactly as `frame` would move them, and draws them on a
+    // frame only when at least the draw interval has passed since it last drew.
+    void advance(double timeMs);
+    void draw();
+    // Milliseconds between two drawings of the loop; 0 draws on every display frame.
+    void setDrawInterval(double ms) { m_drawIntervalMs = ms; }
+    double drawInterval() const { return m_drawIntervalMs; }
 
     // State, for tests and the debug hooks.
     std::string const& kind() const { return m_kind; }
@@ -82,6 +90,10 @@ private:
     std::vector<Particle> m_ps;
     std::vector<std::unique_ptr<DrawingSurface>> m_sprites;
     double m_last { 0 };
+    double m_lastDrawn { 0 };
+    bool m_drawn { false };            // since the last `set` or resize
+    std::vector<bool> m_entered;       // which particles entered in the last step, not drawn in it
+    double m_drawIntervalMs;
     double m_W { 0 };
     double m_H { 0 };
     bool m_reduce { false };

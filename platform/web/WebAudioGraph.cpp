@@ -3,6 +3,7 @@
 extern "C" {
 int lexorb_audioOpen();
 void lexorb_audioResume();
+void lexorb_audioSuspend();
 double lexorb_audioTime();
 double lexorb_audioSampleRate();
 int lexorb_audioCreateGain();
@@ -28,6 +29,7 @@ Result<Ok> WebAudioGraph::open()
 }
 
 void WebAudioGraph::resume() { lexorb_audioResume(); }
+void WebAudioGraph::suspend() { lexorb_audioSuspend(); }
 double WebAudioGraph::currentTime() const { return lexorb_audioTime(); }
 double WebAudioGraph::sampleRate() const { return lexorb_audioSampleRate(); }
 AudioNode WebAudioGraph::createGain() { return { lexorb_audioCreateGain() }; }

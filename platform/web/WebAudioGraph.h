@@ -9,6 +9,7 @@ class WebAudioGraph final : public AudioGraph {
 public:
     Result<Ok> open() override;
     void resume() override;
+    void suspend() override;
     double currentTime() const override;
     double sampleRate() const override;
     AudioNode destination() const override { return AudioNode { 1 }; }

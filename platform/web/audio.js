@@ -5,6 +5,7 @@
 mergeInto(LibraryManager.library, {
   $lexorbAudio: {
     context: null,
+    suspending: false,   // a suspend asked for since the last resume
     nodes: [null],
     unused: [],   // released slots, reused so that a long session's table stays small
     param: function (id, name) {
@@ -38,8 +39,23 @@ mergeInto(LibraryManager.library, {
   lexorb_audioResume: function () {
     try {
       var context = lexorbAudio.context;
-      if (context && context.state !== 'running') context.resume().catch(function () {});
+      // The state follows a suspend only once it has taken effect: one asked for just before still
+      // reads "running", and must be undone all the same.
+      if (context && (context.state !== 'running' || lexorbAudio.suspending)) {
+        lexorbAudio.suspending = false;
+        context.resume().catch(function () {});
+      }
     } catch (e) { /* stays suspended */ }
+  },
+  lexorb_audioSuspend__deps: ['$lexorbAudio'],
+  lexorb_audioSuspend: function () {
+    try {
+      var context = lexorbAudio.context;
+      if (context && context.state === 'running') {
+        lexorbAudio.suspending = true;
+        context.suspend().catch(function () {});
+      }
+    } catch (e) { /* keeps running */ }
   },
   lexorb_audioTime__deps: ['$lexorbAudio'],
   lexorb_audioTime: function () { return lexorbAudio.context ? lexorbAudio.context.currentTime : 0; },

@@ -204,7 +204,7 @@ TEST(SeasonFx, AFrameDrawsEverySpriteCentredScaledAndTurnedAtTheKindsOpacity)
         rig.frameAfter(16);   // a first frame: some particles may start outside the margin
         rig.surface.drawing.clear();
         std::vector<Particle> before = rig.fx->particles();
-        rig.frameAfter(20);
+        rig.frameAfter(50);   // the loop's draw interval
         auto const& calls = rig.surface.drawing.calls;
         ASSERT_GE(calls.size(), 4u) << c.kind;
         EXPECT_EQ(calls[0], "clearRect 0 0 400 800") << c.kind;
@@ -215,16 +215,61 @@ TEST(SeasonFx, AFrameDrawsEverySpriteCentredScaledAndTurnedAtTheKindsOpacity)
         Particle const& p = rig.fx->particles()[0];
         Particle const& was = before[0];
         ASSERT_TRUE(p.y != -20 && p.y != 820) << c.kind << ": the first particle stayed on the screen";
-        EXPECT_NEAR(p.ph, was.ph + 0.02, 1e-9);
-        EXPECT_NEAR(p.x, was.x + (was.vx + 12 * std::sin(1.3 * p.ph)) * 0.02, 1e-9);
-        EXPECT_NEAR(p.y, was.y + was.vy * 0.02, 1e-9);
-        EXPECT_NEAR(p.rot, was.rot + was.vr * 0.02, 1e-9);
+        EXPECT_NEAR(p.ph, was.ph + 0.05, 1e-9);
+        EXPECT_NEAR(p.x, was.x + (was.vx + 12 * std::sin(1.3 * p.ph)) * 0.05, 1e-9);
+        EXPECT_NEAR(p.y, was.y + was.vy * 0.05, 1e-9);
+        EXPECT_NEAR(p.rot, was.rot + was.vr * 0.05, 1e-9);
         double angle = c.swings ? std::sin(p.ph) * 0.2 : p.rot;
         double s = 2 * p.r / 48;
         EXPECT_EQ(calls[2], "setTransform " + number(std::cos(angle) * s) + " " + number(std::sin(angle) * s) + " "
             + number(-std::sin(angle) * s) + " " + number(std::cos(angle) * s) + " " + number(p.x) + " " + number(p.y)) << c.kind;
         EXPECT_EQ(calls[3], "drawImage #" + std::to_string(p.k + 1) + " -24 -24") << c.kind;
         EXPECT_EQ(rig.surface.drawing.count("drawImage"), rig.fx->particles().size()) << c.kind;
+    }
+}
+
+// The loop steps the particles on every display frame and draws them only every 50 ms: the motion is
+// frame for frame that of a loop drawing each frame (respawns and their random numbers included),
+// and a particle that has just entered is left out of the drawing of the frame it entered in.
+TEST(SeasonFx, DrawingEveryFiftiethOfASecondKeepsTheMotionOfEveryFrame)
+{
+    // Display frame length, and drawings over 20 s: every third frame at 60 Hz, every sixth at 120 Hz,
+    // every frame at 30 Hz, where waiting for the next would leave 67 ms between two.
+    struct Case {
+        double frameMs;
+        double draws;
+    };
+    for (auto const [frameMs, expectedDraws] : { Case { 1000.0 / 60, 400 }, Case { 1000.0 / 120, 400 }, Case { 1000.0 / 30, 600 } }) {
+        SCOPED_TRACE(frameMs);
+        Rig everyFrame({ 400, 800 });
+        Rig thinned({ 400, 800 });
+        everyFrame.fx->setDrawInterval(0);
+        everyFrame.fx->set(effect("bats"));   // the fastest side drift: many leave by the sides
+        thinned.fx->set(effect("bats"));
+        int draws = 0;
+        int entered = 0;
+        int frames = 0;
+        double at = 0;
+        for (; at < 20'000; at += frameMs) {
+            auto const ms = static_cast<std::int64_t>(std::llround(at)) - everyFrame.time.elapsedMs();
+            std::vector<Particle> before = thinned.fx->particles();
+            everyFrame.surface.drawing.clear();
+            thinned.surface.drawing.clear();
+            everyFrame.frameAfter(ms);
+            thinned.frameAfter(ms);
+            ++frames;
+            ASSERT_EQ(thinned.fx->particles(), everyFrame.fx->particles()) << "at " << at << " ms";
+            EXPECT_EQ(everyFrame.surface.drawing.count("clearRect"), 1u);
+            if (thinned.surface.drawing.count("clearRect") == 0)
+                continue;
+            ++draws;
+            // What was drawn on this frame is what the loop drawing every frame drew.
+            EXPECT_EQ(thinned.surface.drawing.calls, everyFrame.surface.drawing.calls) << "at " << at << " ms";
+            for (std::size_t i = 0; i < before.size(); ++i)
+                entered += before[i].y <= 800 + 30 && thinned.fx->particles()[i].y == -20;
+        }
+        EXPECT_GT(entered, 0) << "some bats entered on a drawn frame";
+        EXPECT_NEAR(draws, expectedDraws, 0.02 * expectedDraws) << frames << " frames";
     }
 }
 
@@ -272,7 +317,7 @@ TEST(SeasonFx, AnySequenceOfSetCallsLeavesExactlyOneFrameLoop)
     EXPECT_EQ(rig.time.pendingFrames(), 1u);
     EXPECT_EQ(rig.fx->kind(), "bats");
     rig.surface.drawing.clear();
-    rig.frameAfter(16);
+    rig.frameAfter(50);   // the draw interval: the loop draws on this frame
     EXPECT_EQ(rig.surface.drawing.count("clearRect"), 1u) << "one loop draws once a frame";
 }
 
@@ -329,6 +374,14 @@ TEST(SeasonFx, FollowsTheWindowsSizeAndKeepsTheCountUntilTheNextSet)
     EXPECT_EQ(rig.surface.drawing.calls.front(), "clearRect 0 0 400 800");
     rig.fx->set(effect("snow"));
     EXPECT_EQ(rig.fx->particles().size(), 12u);
+
+    // A resize clears the surface: the frame after it draws again, without waiting out the interval.
+    rig.frameAfter(16);
+    rig.window.size = { 500, 800 };
+    rig.display.resized();
+    rig.surface.drawing.clear();
+    rig.frameAfter(16);
+    EXPECT_EQ(rig.surface.drawing.count("clearRect 0 0 500 800"), 1u) << "redrawn on the frame after the resize";
 }
 
 TEST(SeasonFx, AnEffectGoneLeavesNoFrameCallbackBehind)

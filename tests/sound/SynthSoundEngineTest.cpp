@@ -324,5 +324,80 @@ TEST(SynthSoundEngine, BurstsDueAfterTheEngineIsGoneAreDropped)
     EXPECT_EQ(rig.graph.bursts().size(), played);
 }
 
+// The output is suspended while nothing sounds, so that silence costs no audio thread: after the
+// last voice placed has ended (a burst still waiting for its timer counts as placed) and a hold of
+// one second, and it is running again before the next voice is placed.
+TEST(SynthSoundEngine, TheOutputRestsAfterTheLastSoundAndWakesBeforeTheNext)
+{
+    constexpr double hold = 1.0;
+    struct Case {
+        SoundCue cue;
+        double lastEnds;   // seconds after the call, the oscillators' release included
+    };
+    Case const cases[] { { SoundCue::Letter, 0.09 + 0.02 }, { SoundCue::Word, 0.12 + 0.14 + 0.02 },
+        { SoundCue::Tap, 0.03 + 0.02 }, { SoundCue::Shuffle, 0.28 + 0.04 }, { SoundCue::Win, 0.66 + 0.25 + 0.02 } };
+    for (auto const& [cue, lastEnds] : cases) {
+        SCOPED_TRACE(std::string(soundCueName(cue)));
+        SoundRig rig;
+        rig.unlockQuietly();
+        rig.advanceSeconds(hold - 0.02);
+        EXPECT_FALSE(rig.graph.suspended) << "held for a moment after the unlock";
+        rig.advanceSeconds(0.04);
+        ASSERT_TRUE(rig.graph.suspended) << "nothing sounds after the unlock with the music off";
+
+        int const resumes = rig.graph.resumes;
+        rig.engine.play(cue);
+        rig.advanceSeconds(0.01);   // the shuffle's first burst comes from a timer too
+        EXPECT_EQ(rig.graph.resumes, resumes + 1);
+        rig.advanceSeconds(lastEnds + hold - 0.03);
+        EXPECT_FALSE(rig.graph.suspended) << "suspended before the last sound and the hold were over";
+        rig.advanceSeconds(0.04);
+        EXPECT_TRUE(rig.graph.suspended);
+        EXPECT_TRUE(rig.engine.resting());
+        EXPECT_EQ(rig.graph.faults, std::vector<std::string> {}) << "every node made on a running output";
+    }
+}
+
+// An output that the system holds suspended (no gesture yet) has a clock that stands still: its
+// voices never end by that clock, and the engine must not check again and again for ever.
+TEST(SynthSoundEngine, AClockThatStandsStillStillLetsTheOutputRest)
+{
+    SoundRig rig;
+    rig.unlockQuietly();
+    rig.engine.play(SoundCue::Win);
+    for (int i = 0; i < 20; ++i) {
+        rig.advanceSeconds(0.5);
+        rig.graph.jump(-0.5);   // the audio clock has not moved
+    }
+    EXPECT_TRUE(rig.graph.suspended);
+    EXPECT_EQ(rig.time.pendingTimers(), 0u) << "no check left waiting";
+    EXPECT_EQ(rig.graph.faults, std::vector<std::string> {});
+}
+
+TEST(SynthSoundEngine, MusicKeepsTheOutputUpUntilItsLastPlacedNoteHasEnded)
+{
+    SoundRig rig;
+    rig.engine.unlock();
+    rig.advanceSeconds(20);
+    EXPECT_EQ(rig.graph.suspends, 0) << "the music's notes overlap: there is no silence to rest in";
+
+    rig.engine.stopMusic();
+    double lastEnds = 0;
+    for (auto const& note : rig.musicTones())
+        lastEnds = std::max(lastEnds, note.stop.value_or(0));
+    double const now = rig.graph.currentTime();
+    ASSERT_GT(lastEnds, now);
+    rig.advanceSeconds(lastEnds - now + 1.0 - 0.02);
+    EXPECT_FALSE(rig.graph.suspended) << "the placed notes play out, and the hold after them";
+    rig.advanceSeconds(0.04);
+    EXPECT_TRUE(rig.graph.suspended);
+
+    rig.engine.startMusic();
+    EXPECT_FALSE(rig.graph.suspended) << "woken before the first chord is placed";
+    rig.advanceSeconds(1);
+    EXPECT_FALSE(rig.musicTones().empty());
+    EXPECT_EQ(rig.graph.faults, std::vector<std::string> {});
+}
+
 }
 }

@@ -102,6 +102,13 @@ public:
     {
         checkOpen("resume");
         ++resumes;
+        suspended = false;
+    }
+    void suspend() override
+    {
+        checkOpen("suspend");
+        ++suspends;
+        suspended = true;
     }
     double currentTime() const override { return m_clockOffset + static_cast<double>(m_time.elapsedMs()) / 1000.0; }
     double sampleRate() const override { return rate; }
@@ -243,6 +250,8 @@ public:
     double rate { 48000 };
     int opens { 0 };
     int resumes { 0 };
+    int suspends { 0 };
+    bool suspended { false };
     std::vector<std::string> faults;
 
 private:
@@ -257,6 +266,8 @@ private:
     AudioNode add(Kind kind)
     {
         checkOpen("create");
+        if (suspended)
+            fault("a node made while the output is suspended");
         Node node;
         node.id = static_cast<int>(m_nodes.size()) + 1;
         node.kind = kind;
