@@ -42,7 +42,9 @@ void SyncClient::postSync(SyncRequest const& request, KeepAlive keepAlive, std::
                     outcome.kind = PostSyncAnswer::Kind::Answer;
                     outcome.answer = std::move(*answer);
                 }
-            } else if (status == 400 || status == 422) {
+            } else if (status == 400 || status == 413 || status == 422) {
+                // The server will never take this state as it stands (a full account is 413): the
+                // player hears of it once, and it is not sent again at every hide.
                 outcome.kind = PostSyncAnswer::Kind::Refused;
             }
             done(std::move(outcome));

@@ -391,32 +391,32 @@ std::vector<Result<Ok>> PostgresAccountStore::transactEach(std::vector<Work> con
     if (works.size() <= 1)
         return AccountStore::transactEach(works);
     auto allFail = [&](Error const& error) {
-        (void)runCommand(m_connection, "ROLLBACK");
+        (void)runCommand(m_connection, m_timeout, "ROLLBACK");
         return std::vector<Result<Ok>>(works.size(), Result<Ok> { error });
     };
     if (auto connected = reconnectIfLost(); !connected)
         return std::vector<Result<Ok>>(works.size(), Result<Ok> { connected.error() });
     // Each savepoint's end and the next one's start travel together: one round trip between works.
-    if (auto begun = runCommand(m_connection, "BEGIN; SAVEPOINT work"); !begun)
+    if (auto begun = runCommand(m_connection, m_timeout, "BEGIN; SAVEPOINT work"); !begun)
         return allFail(begun.error());
-    PostgresTransaction transaction(m_connection);
+    PostgresTransaction transaction(m_connection, m_timeout);
     std::vector<Result<Ok>> outcomes;
     outcomes.reserve(works.size());
     for (std::size_t i = 0; i < works.size(); ++i) {
         Result<Ok> done = works[i](transaction);
         // A work's own failure undoes its writes alone; the savepoint ends either way.
         if (!done)
-            if (auto undone = runCommand(m_connection, "ROLLBACK TO SAVEPOINT work"); !undone)
+            if (auto undone = runCommand(m_connection, m_timeout, "ROLLBACK TO SAVEPOINT work"); !undone)
                 return allFail(undone.error());
         bool last = i + 1 == works.size();
-        if (auto released = runCommand(m_connection, last ? "RELEASE SAVEPOINT work" : "RELEASE SAVEPOINT work; SAVEPOINT work"); !released)
+        if (auto released = runCommand(m_connection, m_timeout, last ? "RELEASE SAVEPOINT work" : "RELEASE SAVEPOINT work; SAVEPOINT work"); !released)
             return allFail(released.error());
         outcomes.push_back(std::move(done));
     }
     // COMMIT of a transaction in error only rolls back, and says so without failing.
     if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS)
         return allFail(Error { "the shared transaction broke off" });
-    if (auto committed = runCommand(m_connection, "COMMIT"); !committed)
+    if (auto committed = runCommand(m_connection, m_timeout, "COMMIT"); !committed)
         return allFail(committed.error());
     return outcomes;
 }

@@ -415,6 +415,8 @@ TEST(SyncClient, FailuresLeaveTheRecordAndRepeatTheNumber)
         { "network failure", 0, "", SyncResult::Offline },
         { "server error", 503, R"({"gems":1})", SyncResult::Offline },
         { "bad request: not sent again at every hide", 400, "", SyncResult::Offline, false },
+        { "the account is full: not sent again at every hide", 413, "", SyncResult::Offline, false },
+        { "too many requests", 429, "", SyncResult::Offline },
         { "no such player", 404, "", SyncResult::Unknown },
         { "not JSON", 200, "<html>", SyncResult::Offline },
         { "not an object", 200, "[1,2]", SyncResult::Offline },
