@@ -247,7 +247,10 @@ TEST(ServerEndpoints, RotatesItsAccessLogOnSighupAndServesMetricsApart)
     };
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(hello(), 204u);
-    // The hellos are still in memory when the log is moved away and the signal comes.
+    // An answer is logged just after it went out, before the connection reads its next request: one
+    // more answered request makes sure the hellos are in the log before it is moved away. Their
+    // counts are still in memory when the signal comes.
+    ASSERT_EQ(client.get("/seasons.json").value_or(Reply {}).status, 200u);
     std::filesystem::rename(log, log + ".1");
     server.signal(SIGHUP);
     for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i)
