@@ -151,4 +151,70 @@ describe('without sight and without a mouse', () => {
     await page.waitForFunction(() => !history.state?.lexorbBack);
     await finished(page);
   });
+
+  it('closes the meaning card and the meta panel with the back gesture, over a puzzle, the results and the menu', async () => {
+    const page = await openPage(shared.browser, shared.server.origin);
+    const address = page.url();
+    const cardOpen = () => page.locator('#meaning-layer').evaluate((layer) => !layer.classList.contains('hidden'));
+    const panelOpen = () => page.locator('#meta-panel').evaluate((layer) => !layer.classList.contains('hidden'));
+    const held = () => page.evaluate(() => history.state?.lexorbBack === true);
+    const backCloses = async (what, isOpen, screen) => {
+      assert.ok(await isOpen(), `${what} is open`);
+      assert.ok(await held(), `${what} holds the gesture`);
+      await page.evaluate(() => history.back());
+      await page.waitForFunction(() => !document.querySelector('#meaning-layer:not(.hidden), #meta-panel:not(.hidden)'));
+      assert.equal(await page.evaluate(() => lexorb.ui.screen), screen, `the gesture over ${what} closes only it`);
+      assert.equal(page.url(), address);
+    };
+
+    // Over a running puzzle: the card closes, and the puzzle still holds the next gesture, which pauses.
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => lexorb.ui.screen === '' && lexorb.run);
+    await page.keyboard.type('top');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => lexorb.run.found.includes('top'));
+    await page.keyboard.press('?');
+    await page.waitForSelector('#meaning-layer:not(.hidden)');
+    await backCloses('the card over the puzzle', cardOpen, '');
+    await page.waitForFunction(() => history.state?.lexorbBack === true);
+    await page.evaluate(() => history.back());
+    await page.waitForFunction(() => lexorb.ui.screen === 'pause');
+    await clickAction(page, 'close');
+
+    // Over the results, which let the gesture leave: held while the card is open, let go once it closes.
+    for (const word of ['pot', 'opt']) {
+      await page.keyboard.type(word);
+      await page.keyboard.press('Enter');
+    }
+    await page.waitForFunction(() => lexorb.ui.screen === 'results');
+    await page.waitForFunction(() => !history.state?.lexorbBack);
+    await clickAction(page, 'meaning', 'top');
+    await page.waitForSelector('#meaning-layer:not(.hidden)');
+    await backCloses('the card over the results', cardOpen, 'results');
+    assert.equal(await held(), false, 'the results hold nothing once the card is gone');
+    // Closed by its own button instead, the card's entry is taken off too.
+    await clickAction(page, 'meaning', 'pot');
+    await page.waitForFunction(() => history.state?.lexorbBack === true);
+    await page.click('#meaning-close');
+    await page.waitForFunction(() => !history.state?.lexorbBack);
+
+    // Over the menu, from each of the meta bar's buttons.
+    await clickAction(page, 'menu');
+    await page.waitForFunction(() => lexorb.ui.screen === 'menu');
+    const buttons = await page.locator('#screen button[id^="meta-bar-"][data-action]').evaluateAll((all) => all.map((one) => one.id).filter(Boolean));
+    assert.ok(buttons.length > 0);
+    for (const button of buttons) {
+      await page.click(`#${button}`);
+      await page.waitForSelector('#meta-panel:not(.hidden)');
+      await backCloses(`the meta panel from ${button}`, panelOpen, 'menu');
+      await page.waitForFunction(() => !history.state?.lexorbBack);
+    }
+    await page.click(`#${buttons[0]}`);
+    await page.waitForFunction(() => history.state?.lexorbBack === true);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#meta-panel.hidden', { state: 'attached' });
+    await page.waitForFunction(() => !history.state?.lexorbBack);
+    assert.equal(page.url(), address);
+    await finished(page);
+  });
 });

@@ -83,8 +83,10 @@ void GameController::startUp()
     requestFrame();
 
     m_services.timers.after(dailyGiftCheckDelay, m_guard.bind([this] {
-        if (!m_run)
+        if (!m_run) {
             m_services.meta.autoDaily();
+            m_ui->refreshBackHold();
+        }
     }));
     m_services.services.registerOfflineWorker();
 
@@ -256,6 +258,7 @@ void GameController::onClose()
         m_ui->updateHud(*m_run);
     else
         m_ui->showMenu(continueText());
+    m_ui->refreshBackHold();
 }
 
 void GameController::addCoins(std::int64_t amount)

@@ -99,6 +99,10 @@ public:
     virtual bool meaningOpen() const = 0;
     // A key while the card is open: it never reaches the board or the screens.
     virtual KeyOutcome meaningKey(std::string_view name) = 0;
+    // Holds the system's back gesture while there is a step back to take: a screen other than the
+    // menu and the results, a running puzzle, the meaning card or the meta panel open. The game calls
+    // it when the meta panel opens or closes, which happens outside the screens.
+    virtual void refreshBackHold() = 0;
 
     virtual void fadeSplash() = 0;
     virtual void removeSplash() = 0;

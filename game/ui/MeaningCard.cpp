@@ -157,6 +157,8 @@ void MeaningCard::reveal()
     if (fromClosed)
         m_surface.trapFocus(layerId);
     m_focusAfterRender.clear();
+    if (fromClosed && m_openChanged)
+        m_openChanged();
 }
 
 void MeaningCard::close()
@@ -168,6 +170,8 @@ void MeaningCard::close()
     m_surface.releaseFocus(layerId);
     m_surface.setClass(layerId, "hidden", ClassState::On);
     m_surface.setHtml(layerId, "");
+    if (m_openChanged)
+        m_openChanged();
 }
 
 KeyOutcome MeaningCard::key(std::string_view name)

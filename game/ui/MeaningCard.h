@@ -9,6 +9,7 @@
 #include "platform/GameInput.h"
 #include "platform/UiSurface.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ public:
     void openLicence();
     void close();
     bool isOpen() const { return m_open; }
+    // Called after the card opens or closes, by whatever way it did.
+    void onOpenChanged(std::function<void()> changed) { m_openChanged = std::move(changed); }
     // Escape closes; the arrow keys step to the previous and next word. Other keys keep their
     // default (Enter and Space press the card's focused button) and never reach the board.
     KeyOutcome key(std::string_view name);
@@ -69,6 +72,7 @@ private:
     UiSurface& m_surface;
     MeaningsLoader& m_loader;
     bool m_open { false };
+    std::function<void()> m_openChanged;
     std::vector<std::string> m_words;
     MeaningCardContent m_content;
     std::string m_focusAfterRender;   // the step button last pressed; the close button when empty

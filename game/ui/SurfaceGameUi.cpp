@@ -30,8 +30,10 @@ SurfaceGameUi::SurfaceGameUi(SaveRecord& save, UiActions actions, UiServices ser
     , m_toasts(m_services.toasts ? *m_services.toasts : *m_ownToasts)
 {
     UiSurface& surface = m_services.surface;
-    if (m_services.meanings)
+    if (m_services.meanings) {
         m_card.emplace(surface, *m_services.meanings);
+        m_card->onOpenChanged([this] { refreshBackHold(); });
+    }
     surface.setClass(screenLayerId, "hidden", ClassState::On);
     surface.onPress(screenLayerId, [this](UiPress const& press) { onPress(press); });
     // The HUD under a screen (the pause dialog) can still be reached by the keyboard; it stays inert
@@ -62,7 +64,8 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     m_screen = screen;
     m_style = style;
     // A back gesture on the web undoes what Escape would.
-    surface.holdBack(screen != Screen::Menu && screen != Screen::Results);
+    m_screenHoldsBack = screen != Screen::Menu && screen != Screen::Results;
+    refreshBackHold();
     // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
     m_services.meta.paint();
 }
@@ -75,7 +78,15 @@ void SurfaceGameUi::close()
     surface.releaseFocus(screenLayerId);
     m_screen = Screen::None;
     // Over a running puzzle Escape pauses; the controller lets the gesture pass once the puzzle is won.
-    surface.holdBack(true);
+    m_screenHoldsBack = true;
+    refreshBackHold();
+}
+
+void SurfaceGameUi::refreshBackHold()
+{
+    // The card and the panel lie over any screen and close with Escape too: while one is open the
+    // gesture closes it instead of leaving the page.
+    m_services.surface.holdBack(m_screenHoldsBack || meaningOpen() || m_services.meta.panelOpen());
 }
 
 bool SurfaceGameUi::goBack()
@@ -244,8 +255,10 @@ void SurfaceGameUi::onPress(UiPress const& press)
     } };
     if (press.disabled)
         return;
-    if (m_services.meta.press(press))
+    if (m_services.meta.press(press)) {
+        refreshBackHold();
         return;
+    }
     for (auto const& [name, action] : table) {
         if (name != press.action)
             continue;

@@ -66,6 +66,7 @@ public:
     void showMeaning(std::string const& word, std::vector<std::string> words) override;
     bool meaningOpen() const override { return m_card && m_card->isOpen(); }
     KeyOutcome meaningKey(std::string_view name) override { return m_card ? m_card->key(name) : KeyOutcome::Default; }
+    void refreshBackHold() override;
     void fadeSplash() override;
     void removeSplash() override;
     UiState state() const override;
@@ -99,6 +100,7 @@ private:
     Screen m_screen { Screen::None };
     LayerStyle m_style { LayerStyle::None };
     bool m_resetArmed { false };
+    bool m_screenHoldsBack { false };   // the screen (or the running puzzle) has a step back of its own
     std::optional<MeaningCard> m_card;
     std::vector<std::string> m_resultsWords;   // the words the results screen lists
     std::string m_boardKey;    // what the board's text was built from, besides the word

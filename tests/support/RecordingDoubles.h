@@ -232,6 +232,7 @@ public:
         return true;
     }
     bool hudFocused() const override { return hudFocus; }
+    void refreshBackHold() override { }
     void showHud(std::string const& title, std::string const& subtitle) override
     {
         screen.clear();

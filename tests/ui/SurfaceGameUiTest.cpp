@@ -535,6 +535,39 @@ TEST(SurfaceGameUi, EveryScreenFocusesItsFirstControlAndStepsBackAsItsBackButton
     }
 }
 
+// The card and the meta panel hold the back gesture over screens that let it go, and give it back to
+// what lies under them once they close; under a puzzle the hold stays.
+TEST(SurfaceGameUi, TheMeaningCardAndTheMetaPanelHoldTheBackGestureWhileOpen)
+{
+    struct Case { std::string name; std::function<void(SurfaceGameUi&)> show; bool heldUnder; };
+    for (auto const& [name, show, heldUnder] : std::vector<Case> {
+             { "results", [](SurfaceGameUi& ui) { ui.showResults({ false, 0, 3, 1, 10, { "top", "pot", "opt" } }); }, false },
+             { "menu", [](SurfaceGameUi& ui) { ui.showMenu(""); }, false },
+             { "puzzle", [](SurfaceGameUi& ui) { ui.showHud("Level 1", "Meadow · 1/20"); ui.close(); }, true } }) {
+        SCOPED_TRACE(name);
+        Ui ui;
+        ui.assets.texts["meanings.txt"] = "lexorb-meanings 2\npot\tna round vessel\n\npot\t0\n";
+        show(*ui.ui);
+        ASSERT_EQ(ui.surface.backHeld, heldUnder);
+
+        ui.ui->showMeaning("pot", { "top", "pot", "opt" });
+        EXPECT_TRUE(ui.surface.backHeld) << "the card is open";
+        EXPECT_EQ(ui.ui->meaningKey("Escape"), KeyOutcome::Suppressed);
+        EXPECT_EQ(ui.surface.backHeld, heldUnder) << "closed by Escape";
+        ui.ui->showMeaning("pot", { "top", "pot", "opt" });
+        ASSERT_TRUE(ui.surface.press(ui.surface.byId(MeaningCard::closeId)));
+        EXPECT_EQ(ui.surface.backHeld, heldUnder) << "closed by its button";
+
+        // The panel opens and closes outside the screens: the game says when.
+        ui.meta.panelUp = true;
+        ui.ui->refreshBackHold();
+        EXPECT_TRUE(ui.surface.backHeld) << "the panel is open";
+        ui.meta.panelUp = false;
+        ui.ui->refreshBackHold();
+        EXPECT_EQ(ui.surface.backHeld, heldUnder) << "the panel closed";
+    }
+}
+
 TEST(SurfaceGameUi, TheHudIsFocusedOnlyWhileItShowsAndOneOfItsButtonsHasTheFocus)
 {
     Ui ui;
