@@ -55,6 +55,8 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     surface.focus(screenLayerId);
     m_screen = screen;
     m_style = style;
+    if (m_act.screenChanged)
+        m_act.screenChanged();
     // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
     m_services.meta.paint();
 }
@@ -66,6 +68,8 @@ void SurfaceGameUi::close()
     surface.setHtml(screenLayerId, "");
     surface.releaseFocus(screenLayerId);
     m_screen = Screen::None;
+    if (m_act.screenChanged)
+        m_act.screenChanged();
 }
 
 void SurfaceGameUi::showMenu(std::string const& continueText)
