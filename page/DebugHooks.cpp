@@ -82,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE int lexorb_debugSetView(char const* field, char const* valu
     std::string_view name = field ? field : "";
     Json value = parsed(valueText);
     BoardCanvas& board = target().board;
+    target().game.wake();   // what the board is told here reaches it outside the controller
     if (name == "path") {
         if (!value.is_array())
             return 0;

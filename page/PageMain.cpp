@@ -123,6 +123,8 @@ int main()
     });
     GameController& game = *page->controller;
     page->platform.listen(game, [page] { page->sound.unlock(); });
+    // The effect's first start waits until the board's first frame is on the screen.
+    page->effects.holdUntilFirstFrame();
     game.startUp();
     game.dictionary().dictReady().whenDone([] { lexorb_resolveDictReady(); });
     if (game.debugMode())

@@ -8,6 +8,7 @@ import { describeFrames, frameCosts, ms, quantile, traceWhile } from './frameTra
 
 const view = { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 };
 const median = (values) => quantile(values, 0.5);
+const tracedMilliseconds = 3000;
 
 // A still board and, above it, 46 sprites moving each frame: drawn on a full-window canvas, placed as
 // small elements by transform, or not there at all ('none').
@@ -131,9 +132,17 @@ try {
   await floorPage.close();
   console.log(`  floor, the same placements from plain script in a blank page: median ${ms(median(floor))}, p95 ${ms(quantile(floor, 0.95))}`);
 
+  const traceFloor = async (overlay) => {
+    const floorPage = await context.newPage();
+    await floorPage.setContent(overlayFloorPage(overlay));
+    await floorPage.waitForTimeout(800);
+    const frames = frameCosts(await traceWhile(browser, floorPage, () => floorPage.waitForTimeout(tracedMilliseconds)));
+    await floorPage.close();
+    return { frames };
+  };
   const traced = async () => {
     await page.evaluate(() => { globalThis.lexorbFrameTimings = []; });
-    const frames = frameCosts(await traceWhile(browser, page, () => page.waitForTimeout(3000)));
+    const frames = frameCosts(await traceWhile(browser, page, () => page.waitForTimeout(tracedMilliseconds)));
     const calls = await page.evaluate(() => globalThis.lexorbFrameTimings.splice(0));
     return { frames, calls };
   };
@@ -149,26 +158,29 @@ try {
   console.log('board frame in a puzzle at 1920 × 1080 from a performance trace, nothing moving on the board (target: unchanged by the effect):');
   console.log(`  with the effect (46 snowflakes): ${describeFrames(withEffect.frames)}`);
   console.log(`  with the effect drawn on every frame: ${describeFrames(everyFrame.frames)}`);
-  console.log(`  without the effect: ${describeFrames(without.frames)}`);
-  const main = (run) => median(run.frames.map((frame) => frame.main));
-  const mean = (values) => values.reduce((sum, value) => sum + value, 0) / Math.max(1, values.length);
-  const busy = (run) => mean(run.frames.map((frame) => frame.main + frame.display));
-  console.log(`  main thread and display compositor per frame, mean: ${ms(busy(withEffect))} with (${(busy(withEffect) / busy(without)).toFixed(2)}× without; target: <= 1.2×), `
-    + `${ms(busy(everyFrame))} drawn on every frame (${(busy(everyFrame) / busy(without)).toFixed(2)}×), ${ms(busy(without))} without`);
-  console.log(`  main thread per frame: ${ms(main(withEffect))} with, ${ms(main(everyFrame))} drawn on every frame, ${ms(main(without))} without; `
-    + `animation-frame callbacks (board and effect, timed in the page): median ${ms(median(withEffect.calls))} with, `
-    + `${ms(median(without.calls))} without`);
+  // A still board without the effect asks for no frames at all.
+  console.log(`  without the effect: ${without.frames.length ? describeFrames(without.frames) : 'no frames'}`);
+  const medianMs = (values) => (values.length ? ms(median(values)) : 'none');
+  const main = (run) => run.frames.map((frame) => frame.main);
+  // Busy time per second of the trace rather than per frame: the designs differ in how many frames
+  // they ask for (a still board without the effect asks for none), so per-frame means of each
+  // compare unlike things. The floor is an empty frame loop over a still canvas, traced the same way.
+  const floorTrace = await traceFloor('none');
+  const busyPerSecond = (run) => run.frames.reduce((sum, frame) => sum + frame.main + frame.display, 0) / (tracedMilliseconds / 1000);
+  const floorBusy = busyPerSecond(floorTrace);
+  const perSecond = (run) => `${ms(busyPerSecond(run), 2)} per second (${(busyPerSecond(run) / floorBusy).toFixed(2)}× the floor)`;
+  console.log(`  main thread and display compositor busy time: ${perSecond(withEffect)} with, ${perSecond(everyFrame)} drawn on every frame, `
+    + `${perSecond(without)} without; floor, an empty frame loop over a still canvas in a blank page: ${ms(floorBusy, 2)} per second`);
+  console.log(`  main thread per frame, median: ${medianMs(main(withEffect))} with, ${medianMs(main(everyFrame))} drawn on every frame, `
+    + `${medianMs(main(without))} without; animation-frame callbacks (board and effect, timed in the page): median `
+    + `${medianMs(withEffect.calls)} with, ${medianMs(without.calls)} without`);
 
   // The floors of that frame in this browser, which composites in software: a blank page whose only
   // picture is a still 1920 × 1080 canvas, with and without a full-window canvas above it where 46
   // sprites move each frame, and with the sprites as 46 small elements moved by transform instead.
   // Whatever moves over the board costs the frame the copy of what changed; these show how much.
   const floorFrames = async (overlay) => {
-    const floorPage = await context.newPage();
-    await floorPage.setContent(overlayFloorPage(overlay));
-    await floorPage.waitForTimeout(800);
-    const frames = frameCosts(await traceWhile(browser, floorPage, () => floorPage.waitForTimeout(3000)));
-    await floorPage.close();
+    const { frames } = await traceFloor(overlay);
     return `main thread median ${ms(median(frames.map((frame) => frame.main)))}, display compositor median `
       + `${ms(median(frames.map((frame) => frame.display)))}, ${frames.length} frames`;
   };

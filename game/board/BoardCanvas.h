@@ -51,6 +51,7 @@ public:
     // Draws nothing when nothing moves and nothing the frame reads has changed since the last drawn
     // frame; the board's clock runs on either way.
     void render(DrawingContext&, double step) override;
+    bool settled() const override { return m_settled; }
     void cellShown(Cell key) override { m_animation.cellShown(key); }
     void wordFound(std::vector<Cell> const& cells, std::string const& colour = "#fff") override;
     void again(std::vector<Cell> const& cells) override { m_animation.again(cells); }
@@ -152,6 +153,7 @@ private:
     // where they are and were: the rest of the surface shows it already. That takes a popping word's
     // frames from a full-surface redraw down to a few tiles, for the browser as much as for us.
     RedrawPlanner m_redraw;
+    bool m_settled { false };
     std::vector<Rect> m_changingTiles;   // kept between frames, so a frame in motion allocates nothing
 
     LayerCache m_layers;

@@ -53,8 +53,12 @@ void BoardCanvas::render(DrawingContext& context, double step)
 
     fillFrameKey(m_comingFrame, faceReady);
     bool still = !showsRun() || !m_animation.moving(!swiping());
-    if (m_redraw.startFrame(m_comingFrame == m_drawnFrame, still) == Redraw::Nothing)
+    m_settled = false;
+    if (m_redraw.startFrame(m_comingFrame == m_drawnFrame, still) == Redraw::Nothing) {
+        // The display face may still be loading, and nobody tells the board when it is there.
+        m_settled = !showsRun() || faceReady;
         return;   // the surface shows exactly this frame already
+    }
     std::swap(m_drawnFrame, m_comingFrame);
 
     if (!showsRun()) {

@@ -60,6 +60,10 @@ public:
     // Draws one frame; `step` is the seconds since the last one. A frame that would draw exactly
     // what the surface shows already draws nothing, so an idle board costs next to nothing.
     virtual void render(DrawingContext&, double step) = 0;
+    // Whether the last frame drew nothing and the next would draw nothing too unless the board is
+    // told something new (or the run it shows changes): nothing moves, and nothing it waits for (the
+    // display face) can arrive by itself. The frame loop rests while the board is settled.
+    virtual bool settled() const = 0;
     virtual void cellShown(Cell) = 0;
     // A crossword word was filled: its new tiles pop in, and the path's word is acknowledged in
     // `colour` (an empty path shows no bubble, as after a hint).

@@ -74,20 +74,21 @@ void GameController::startUp()
         .hintWord = [this] { hintWord(); },
         .shuffle = [this] { shuffle(); },
         .jar = [this] { jar(); },
+        .screenChanged = [this] { wake(); },
     });
 
     m_frameClock = m_services.frames.now();
     m_services.meta.init(hostOptions());
     resize();
     goToMenu();
-    requestFrame();
+    wake();
 
-    m_services.timers.after(dailyGiftCheckDelay, m_guard.bind([this] {
+    later(dailyGiftCheckDelay, [this] {
         if (!m_run) {
             m_services.meta.autoDaily();
             m_ui->refreshBackHold();
         }
-    }));
+    });
     m_services.services.registerOfflineWorker();
 
     m_debugMode = decideDebugMode();
@@ -99,8 +100,8 @@ void GameController::startUp()
     int shownFor = std::clamp(static_cast<int>(m_services.frames.now()), 0, fadeDelay);
     fadeDelay -= shownFor;
     removeDelay -= shownFor;
-    m_services.timers.after(fadeDelay, m_guard.bind([this] { m_ui->fadeSplash(); }));
-    m_services.timers.after(removeDelay, m_guard.bind([this] { m_ui->removeSplash(); }));
+    later(fadeDelay, [this] { m_ui->fadeSplash(); });
+    later(removeDelay, [this] { m_ui->removeSplash(); });
     m_services.services.sendDailyHello(gameId);
 }
 
@@ -111,6 +112,7 @@ bool GameController::decideDebugMode() const
 
 bool GameController::start(int level, std::string const& dayKey, Resuming resuming)
 {
+    wake();
     bool isDaily = !dayKey.empty();
     std::optional<PuzzleDef> def = isDaily ? dailyPuzzle(dayKey) : lexorb::level(level);
     if (!def)
@@ -155,7 +157,7 @@ bool GameController::start(int level, std::string const& dayKey, Resuming resumi
     m_services.sound.startMusic();
 
     if (!isDaily && level == 0 && m_save.cleared == 0) {
-        m_services.timers.after(firstLevelTipDelay, m_guard.bind([this] { m_ui->toast("Swipe across the letters to make a word."); }));
+        later(firstLevelTipDelay, [this] { m_ui->toast("Swipe across the letters to make a word."); });
     }
     return true;
 }
@@ -181,6 +183,7 @@ void GameController::resume()
 
 void GameController::persist()
 {
+    wake();
     writeSave();
     m_services.sound.setSound(m_save.settings.sound);
     m_services.sound.setMusic(m_save.settings.music);
@@ -211,6 +214,7 @@ void GameController::writeSave()
 
 void GameController::goToMenu()
 {
+    wake();
     storeRun();
     m_services.board.setRun(nullptr, m_looks.themeWithLooks(chapterTheme(std::min(m_save.level, levelCount() - 1))));
     m_run.reset();
@@ -241,6 +245,7 @@ ChapterTheme GameController::currentTheme() const
 
 void GameController::apply(std::string const& slotId, std::optional<CosmeticItem> const& item)
 {
+    wake();
     if (slotId == "scene")
         m_looks.scene = item;
     else if (slotId == "letters")
@@ -254,6 +259,7 @@ void GameController::apply(std::string const& slotId, std::optional<CosmeticItem
 
 void GameController::onClose()
 {
+    wake();
     if (m_run)
         m_ui->updateHud(*m_run);
     else
@@ -271,6 +277,7 @@ void GameController::addCoins(std::int64_t amount)
 
 void GameController::replaceSave(SaveRecord record)
 {
+    wake();
     m_save = std::move(record);
     writeSave();
     if (m_run)
@@ -291,10 +298,13 @@ void GameController::visibilityChanged(Visibility visibility)
 {
     if (visibility == Visibility::Hidden)
         pageHidden();
+    else
+        wake();
 }
 
 void GameController::resize()
 {
+    wake();
     Size size = m_services.window.innerSize();
     double ratio = m_services.window.devicePixelRatio();
     // No ratio, or nonsense, draws at one pixel per unit.
@@ -316,21 +326,45 @@ void GameController::resize()
 
 void GameController::requestFrame()
 {
+    m_framePending = true;
     m_services.frames.requestFrame(m_guard.bind([this](double frameTimeMs) { frame(frameTimeMs); }));
+}
+
+void GameController::wake()
+{
+    if (!m_framePending)
+        requestFrame();
+}
+
+void GameController::later(int ms, std::function<void()> callback)
+{
+    m_services.timers.after(ms, m_guard.bind([this, callback = std::move(callback)] {
+        wake();
+        callback();
+    }));
 }
 
 void GameController::frame(double frameTimeMs)
 {
+    m_framePending = false;
     // After a stall or a hidden window the animations move on by a tenth of a second at most.
-    double step = std::max(0.0, (frameTimeMs - m_frameClock) / 1000);
+    double step = m_resuming ? m_lastStep : std::max(0.0, (frameTimeMs - m_frameClock) / 1000);
+    m_resuming = false;
     m_frameClock = frameTimeMs;
     step = std::min(maxFrameStep, step);
+    if (step > 0)
+        m_lastStep = step;
     // A screen without a backdrop of its own (the chapter list over a paused puzzle) must not show
     // the puzzle through its cards.
     m_services.board.setRunHidden(m_run && m_ui->screenHidesBoard());
     m_services.context.setTransform(m_ratio, 0, 0, m_ratio, 0, 0);
     m_services.board.render(m_services.context, step);
-    requestFrame();
+    // A settled board draws nothing until it is told something new, and everything that tells it
+    // something wakes the loop: no frames are asked for meanwhile.
+    if (m_dragging || !m_services.board.settled())
+        requestFrame();
+    else
+        m_resuming = true;
 }
 
 std::optional<std::vector<Point>> GameController::pathFor(std::string const& word) const

@@ -107,6 +107,9 @@ public:
     void pageHidden() { storeRun(); }
     void resize();
     void frame(double frameTimeMs);
+    // Something may change the picture: the frame loop, resting while the board is settled, runs
+    // again from the next display frame. Cheap when it runs already.
+    void wake();
 
     // The screen points a swipe spelling `word` on the current wheel passes through; none when the
     // wheel cannot spell it.
@@ -143,6 +146,8 @@ private:
     // What a move says is gathered while it runs and read out once at its end.
     void say(std::string const& text);
     void speak();
+    // `callback` after `ms`, unless the controller is gone, with the frame loop woken for it.
+    void later(int ms, std::function<void()> callback);
     // The current run's crossword words in the order found, then its bonus words: the words a card steps through.
     std::vector<std::string> foundWords() const;
 
@@ -162,6 +167,11 @@ private:
     Size m_windowSize;
     double m_ratio { 1 };
     double m_frameClock { 0 };
+    bool m_framePending { false };
+    // The first frame after a rest moves the board on by one display frame, as a loop that had run
+    // on would have; the last step measured stands for one.
+    bool m_resuming { false };
+    double m_lastStep { 1.0 / 60 };
     bool m_debugMode { false };
     std::string m_speech;
     // Timers and frames that fire after the controller is gone find nobody home.

@@ -34,6 +34,7 @@ std::vector<Cell> const& GameController::cellsOfSlot(std::string const& word) co
 
 void GameController::submit()
 {
+    wake();
     if (!m_run || m_ended)
         return;
     std::string word = m_services.board.word();
@@ -95,10 +96,10 @@ void GameController::applyVerdict(Verdict verdict, std::string const& word)
             m_save.jar = 0;
             m_save.coins = addedCounter(m_save.coins, Economy::jarPayout);
             // Not cancelled when the player leaves: the coins are paid, so the news still comes.
-            m_services.timers.after(jarFullDelay, m_guard.bind([this] {
+            later(jarFullDelay, [this] {
                 m_services.sound.play(SoundCue::Coin);
                 m_ui->toast(Economy::jarFullToast());
-            }));
+            });
         }
         break;
     case Verdict::BonusAgain:
@@ -117,6 +118,7 @@ void GameController::applyVerdict(Verdict verdict, std::string const& word)
 
 void GameController::after()
 {
+    wake();
     if (!m_run)
         return;
     m_ui->updateHud(*m_run);
@@ -154,10 +156,10 @@ void GameController::winStep()
     writeSave();
     say(winAnnouncement(isDaily, m_level, reward));
 
-    m_services.timers.after(winSoundDelay, m_guard.bind([this] {
+    later(winSoundDelay, [this] {
         m_services.sound.stopMusic();
         m_services.sound.play(SoundCue::Win);
-    }));
+    });
     std::vector<std::string> wordList;
     for (Slot const& slot : m_run->slots())
         wordList.push_back(slot.word);
@@ -165,15 +167,16 @@ void GameController::winStep()
     WinSummary summary { isDaily, m_level, static_cast<int>(m_run->slots().size()),
         static_cast<int>(m_run->bonus().size()), reward, std::move(wordList) };
     int serial = m_runSerial;
-    m_services.timers.after(resultsDelay, m_guard.bind([this, summary, serial] {
+    later(resultsDelay, [this, summary, serial] {
         // The player may have moved on in the meantime; then there is nothing to show.
         if (m_run && m_runSerial == serial)
             m_ui->showResults(summary);
-    }));
+    });
 }
 
 void GameController::hint()
 {
+    wake();
     if (!m_run || m_ended)
         return;
     if (m_save.coins < Economy::letterHintPrice) {
@@ -205,6 +208,7 @@ void GameController::hint()
 
 void GameController::hintWord()
 {
+    wake();
     if (!m_run || m_ended)
         return;
     if (m_save.coins < Economy::wordHintPrice) {
@@ -227,6 +231,7 @@ void GameController::hintWord()
 
 void GameController::shuffle()
 {
+    wake();
     if (!m_run || m_ended)
         return;
     m_run->shuffle(m_services.random);
@@ -242,6 +247,7 @@ void GameController::shuffle()
 
 void GameController::jar()
 {
+    wake();
     if (!m_run)
         return;
     auto const& bonus = m_run->bonus().items();
@@ -257,6 +263,7 @@ void GameController::jar()
 
 void GameController::pointerDown(double x, double y, int pointerId)
 {
+    wake();
     if (!m_run || m_ended)
         return;
     m_services.sound.unlock();
@@ -278,6 +285,7 @@ void GameController::pointerDown(double x, double y, int pointerId)
 
 void GameController::pointerMove(double x, double y)
 {
+    wake();
     if (!m_dragging)
         return;
     m_services.board.setPointer(Point { x, y });
@@ -298,6 +306,7 @@ void GameController::pointerMove(double x, double y)
 
 void GameController::pointerUp()
 {
+    wake();
     if (!m_dragging)
         return;
     m_dragging = false;
@@ -308,6 +317,7 @@ void GameController::pointerUp()
 
 KeyOutcome GameController::keyDown(std::string_view keyName)
 {
+    wake();
     // The meta panel lies over everything: a letter typed there spells nothing on the board.
     if (m_services.meta.panelOpen())
         return m_services.meta.key(keyName);

@@ -25,6 +25,8 @@ struct UiActions {
     std::function<void()> hintWord;
     std::function<void()> shuffle;
     std::function<void()> jar;
+    // A screen was shown or closed: whether the board shows its puzzle may have changed. May be empty.
+    std::function<void()> screenChanged;
 };
 
 // What the results screen shows of a win.

@@ -66,6 +66,8 @@ void SurfaceGameUi::set(ScreenMarkup const& markup, Screen screen, LayerStyle st
     // A back gesture on the web undoes what Escape would.
     m_screenHoldsBack = screen != Screen::Menu && screen != Screen::Results;
     refreshBackHold();
+    if (m_act.screenChanged)
+        m_act.screenChanged();
     // The meta bar's picture, in the menu, is drawn once its canvas is in the page.
     m_services.meta.paint();
 }
@@ -80,6 +82,8 @@ void SurfaceGameUi::close()
     // Over a running puzzle Escape pauses; the controller lets the gesture pass once the puzzle is won.
     m_screenHoldsBack = true;
     refreshBackHold();
+    if (m_act.screenChanged)
+        m_act.screenChanged();
 }
 
 void SurfaceGameUi::refreshBackHold()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace lexorb {
 
@@ -108,6 +109,23 @@ LiveSeasonFx::LiveSeasonFx(SeasonFxServices services)
 LiveSeasonFx::~LiveSeasonFx()
 {
     m_services.frames.cancelFrame(m_request);
+    m_services.frames.cancelFrame(m_holdRequest);
+}
+
+void LiveSeasonFx::holdUntilFirstFrame()
+{
+    if (m_held)
+        return;
+    m_held = true;
+    // The first callback runs with the frame being made now; the second once that one was presented.
+    m_holdRequest = m_services.frames.requestFrame(m_guard.bind([this](double) {
+        m_holdRequest = m_services.frames.requestFrame(m_guard.bind([this](double) {
+            m_holdRequest = FrameRequestId::None;
+            m_held = false;
+            if (auto choice = std::exchange(m_heldChoice, std::nullopt))
+                set(*choice);
+        }));
+    }));
 }
 
 void LiveSeasonFx::size()
@@ -129,6 +147,10 @@ void LiveSeasonFx::clearSurface()
 void LiveSeasonFx::set(EffectChoice const& choice)
 {
     m_choice = choice;
+    if (m_held) {
+        m_heldChoice = choice;
+        return;
+    }
     m_kind = m_reduce ? std::string(EffectChoice::none) : choice.kind;
     m_ps.clear();
     m_services.frames.cancelFrame(m_request);

@@ -14,6 +14,7 @@
 #include "platform/RandomSource.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ public:
     LiveSeasonFx& operator=(LiveSeasonFx const&) = delete;
 
     void set(EffectChoice const&) override;
+    // Holds every start until a display frame has been presented after this call: drawing the
+    // sprites costs a slow phone tens of milliseconds, which must not keep the board's first frame
+    // off the screen. The last choice `set` meanwhile is started then, exactly as it would have been.
+    void holdUntilFirstFrame();
+    bool holding() const { return m_held; }
     // Takes the window's inner size and resizes the surface (which clears it). Particles keep their
     // places; the new bounds apply from the next frame, the count from the next `set`.
     void size();
@@ -98,6 +104,9 @@ private:
     double m_H { 0 };
     bool m_reduce { false };
     FrameRequestId m_request { FrameRequestId::None };
+    bool m_held { false };
+    std::optional<EffectChoice> m_heldChoice;
+    FrameRequestId m_holdRequest { FrameRequestId::None };
     LifetimeGuard m_guard;
 };
 

@@ -545,6 +545,41 @@ TEST(GameController, FramesAndResizes)
     }
 }
 
+TEST(GameController, ASettledBoardLetsTheLoopRestAndItsFirstFrameBackMovesOneDisplayFrame)
+{
+    Game game;
+    game.time.advance(20);
+    game.time.deliverFrame();
+    game.board->still = true;
+    game.time.advance(16);
+    game.time.deliverFrame();
+    EXPECT_EQ(game.time.pendingFrames(), 0u) << "the loop rests";
+
+    // A minute later a press wakes it: what it starts moves on by one frame, not by the whole rest.
+    game.time.advance(60'000);
+    game.game().pointerDown(0, 0, 1);
+    EXPECT_EQ(game.time.pendingFrames(), 1u);
+    game.game().pointerDown(0, 0, 1);
+    EXPECT_EQ(game.time.pendingFrames(), 1u) << "one request however often it is woken";
+    game.time.advance(5);
+    game.time.deliverFrame();
+    EXPECT_EQ(game.board->steps, (std::vector<double> { 0.02, 0.016, 0.016 }));
+    EXPECT_EQ(game.time.pendingFrames(), 0u);
+
+    // While a swipe is held the loop runs on, however still the board; its release lets it rest.
+    game.game().play(levelOneIndex);
+    Point letter = game.board->letterPos(0);
+    game.game().pointerDown(letter.x, letter.y, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        game.time.advance(16);
+        game.time.deliverFrame();
+        ASSERT_EQ(game.time.pendingFrames(), 1u);
+    }
+    game.game().pointerUp();
+    game.time.deliverFrame();
+    EXPECT_EQ(game.time.pendingFrames(), 0u);
+}
+
 TEST(GameController, LooksRecolourTheBoard)
 {
     auto look = [](std::string id, Palette palette, std::string slot) {

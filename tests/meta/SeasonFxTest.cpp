@@ -394,5 +394,40 @@ TEST(SeasonFx, AnEffectGoneLeavesNoFrameCallbackBehind)
     rig.display.resized();
 }
 
+// The sprites cost a slow phone tens of milliseconds: the first start waits for a frame to be
+// presented, and then starts exactly what an unheld start would have.
+TEST(SeasonFx, AHeldStartWaitsForAPresentedFrameThenStartsTheLastChoiceUnchanged)
+{
+    Rig unheld;
+    unheld.fx->set(effect("snow"));
+
+    Rig held;
+    held.fx->holdUntilFirstFrame();
+    held.fx->set(effect("petals"));
+    held.fx->set(effect("snow"));
+    EXPECT_EQ(held.fx->spriteCount(), 0u);
+    EXPECT_TRUE(held.fx->particles().empty());
+    EXPECT_FALSE(held.fx->looping());
+    held.frameAfter(16);   // the board's first frame
+    EXPECT_TRUE(held.fx->holding());
+    EXPECT_EQ(held.fx->spriteCount(), 0u);
+    held.frameAfter(16);
+    EXPECT_FALSE(held.fx->holding());
+    EXPECT_EQ(held.fx->kind(), "snow");
+    EXPECT_EQ(held.fx->spriteCount(), unheld.fx->spriteCount());
+    EXPECT_EQ(held.fx->particles(), unheld.fx->particles());
+    EXPECT_TRUE(held.fx->looping());
+    EXPECT_EQ(held.time.pendingFrames(), 1u) << "one loop, and nothing of the hold left";
+
+    // Nothing asked for while held starts nothing; a later set is not held.
+    Rig idle;
+    idle.fx->holdUntilFirstFrame();
+    idle.frameAfter(16);
+    idle.frameAfter(16);
+    EXPECT_EQ(idle.time.pendingFrames(), 0u);
+    idle.fx->set(effect("snow"));
+    EXPECT_EQ(idle.fx->particles(), unheld.fx->particles());
+}
+
 }
 }

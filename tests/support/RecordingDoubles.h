@@ -158,6 +158,7 @@ public:
     void setJar(Point point) override { jar = point; }
 
     void render(DrawingContext&, double step) override { steps.push_back(step); }
+    bool settled() const override { return still; }
     void cellShown(Cell cell) override { m_log.add("board cellShown " + cellKey(cell)); }
     void wordFound(std::vector<Cell> const& cells, std::string const&) override { m_log.add("board wordFound " + joined(cells)); }
     void again(std::vector<Cell> const& cells) override { m_log.add("board again " + joined(cells)); }
@@ -177,6 +178,7 @@ public:
     double spin { 0 };
     bool runHidden { false };
     std::vector<double> steps;
+    bool still { false };   // what settled() answers: false keeps the frame loop running
 
 private:
     EventLog& m_log;

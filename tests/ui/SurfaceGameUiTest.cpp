@@ -36,6 +36,7 @@ struct Ui {
                 .hintWord = record("hintWord"),
                 .shuffle = record("shuffle"),
                 .jar = record("jar"),
+                .screenChanged = [this] { ++screenChanges; },
             },
             UiServices { surface, sound, time.timers(), time.clock(), meta, { "https://maker.example", "Studio" }, &meanings });
     }
@@ -60,6 +61,7 @@ struct Ui {
     testing::FakeAssetSource assets;
     MeaningsLoader meanings { assets, "meanings.txt" };
     std::unique_ptr<SurfaceGameUi> ui;
+    int screenChanges { 0 };
 };
 
 TEST(SurfaceGameUi, StartsWithOnlyTheSplashShowing)
@@ -285,6 +287,21 @@ TEST(SurfaceGameUi, ScreensHoldTheKeyboardFocusUntilTheyClose)
     auto releasedAt = std::find(calls.rbegin(), calls.rend(), "releaseFocus screen");
     ASSERT_NE(releasedAt, calls.rend());
     EXPECT_LT(releasedAt, hiddenAt);
+}
+
+// The board decides from the screen shown whether to show its puzzle, and its frame loop rests
+// until told: screens opened and closed by the screens' own buttons tell it too.
+TEST(SurfaceGameUi, EveryScreenShownOrClosedIsTold)
+{
+    Ui ui;
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    int const before = ui.screenChanges;
+    ui.surface.pressAction("pause");
+    EXPECT_EQ(ui.screenChanges, before + 1);
+    ui.surface.pressAction("chapters");
+    EXPECT_EQ(ui.screenChanges, before + 2);
+    ui.ui->showHud("Level 1", "Meadow · 1/20");
+    EXPECT_EQ(ui.screenChanges, before + 3);
 }
 
 TEST(SurfaceGameUi, TheHudUnderAScreenTakesNoPresses)
