@@ -4,7 +4,9 @@
 // installer and comes back as the next version with the player's records as they were; a release
 // that is refused (bytes that do not match their signature, an older release offered as newer, a
 // signed file that is no Linux installer) is never installed, the notice goes again with a toast that
-// says why, the game stays playable and the release is not tried again in that run.
+// says why, the game stays playable and the release is not tried again in that run; a release whose
+// installer fails brings the running version back, which says once why the update could not be
+// installed.
 //
 // Runs under a display (./test starts it under xvfb-run) after the host's build, with the programs
 // lexorb_probe and lexorb_probe_next (the same probe built as the next version) and lexorb-server.
@@ -244,7 +246,7 @@ describe('the desktop game updating itself', () => {
     assertRefused(installed, before, ended, /not an installer this program can run/);
   });
 
-  it('starts the running version again when a release\'s installer fails, which does not try that release again', async () => {
+  it('starts the running version again when a release\'s installer fails, which says so once and does not try that release again', async () => {
     // A whole, signed installer of the right name and label whose install script fails at once.
     const name = `lexorb-${beyond}-linux-x86_64.run`;
     const stage = path.join(state.folder, 'failing-stage');
@@ -262,11 +264,21 @@ describe('the desktop game updating itself', () => {
 
     const installed = installedHome('home-failing-installer');
     const before = fileBytes(installed.program);
-    // The first copy ends during its wait, at the hand-over; only the copy started again reports.
+    // The first copy ends during its wait, at the hand-over; only the copy started again reports,
+    // with the toast that its page's own check brought (it leaves by itself, so it is watched for).
     const laterCheck = `${pageHelpers}
-      await new Promise((resolve) => setTimeout(resolve, 4000));
+      const started = Date.now();
+      let toast = null;
+      for (const end = started + 30000; !toast && Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 20))) toast = refusal();
+      await new Promise((resolve) => setTimeout(resolve, Math.max(200, 4000 - (Date.now() - started))));
       const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
-      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered };`;
+      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered,
+        toast, report: await host('plugin:updater|failed_update', {}) };`;
+    // The next start, with the server out of reach: nothing is said about the failure any more.
+    const nextStart = `${pageHelpers}
+      let toast = null;
+      for (const end = Date.now() + 4500; !toast && Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 20))) toast = refusal();
+      return { version: (await host('plugin:app|version')).answer, toast, report: await host('plugin:updater|failed_update', {}) };`;
     const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
     await withManifest(forged, async () => {
       const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: laterCheck }, { do: 'close' }] }, { routed: true });
@@ -274,13 +286,27 @@ describe('the desktop game updating itself', () => {
       const first = state.started.at(-1);
       const again = await reportLine(installed.report(versions.current), (line) => 'started' in line && line.started !== first);
       state.started.push(again.started);
-      const after = (await reportLine(installed.report(versions.current), (line) => 'result' in line || 'error' in line)).result;
-      assert.equal(after?.version, versions.current, JSON.stringify(after));
+      // Only what the copy started again says counts: the first may report its wait cut short as it ends.
+      const ownLine = (pid) => { let own = false; return (line) => (own ||= line.started === pid) && ('result' in line || 'error' in line); };
+      const reportedLine = await reportLine(installed.report(versions.current), ownLine(again.started));
+      const after = reportedLine.result;
+      assert.equal(after?.version, versions.current, JSON.stringify(readReport(installed.report(versions.current))));
       assert.match(after.check.error ?? '', new RegExp(`${beyond.replaceAll('.', '\\.')} failed earlier.*its installer did not finish`), JSON.stringify(after.check));
       assert.equal(after.notice, null);
       assert.equal(after.covered, false);
+      assert.equal(after.toast, `lexorb could not update to version ${beyond}: its installer did not finish (status 1: no room left)`,
+        JSON.stringify(after));
+      assert.deepEqual(after.report, { answer: null }, 'the failure is told once');
       for (const end = Date.now() + 15000; alive(again.started) && Date.now() < end;) await sleep(100);
     });
+    const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: nextStart }, { do: 'close' }] }, { routed: false });
+    assert.equal(ended.code, 0, ended.errors);
+    let own = false;
+    const next = readReport(installed.report(versions.current))
+      .find((line) => (own ||= line.started === state.started.at(-1)) && ('result' in line || 'error' in line))?.result;
+    assert.equal(next?.version, versions.current, JSON.stringify(readReport(installed.report(versions.current))));
+    assert.equal(next.toast, null, 'the next start does not tell of the failure again');
+    assert.deepEqual(next.report, { answer: null });
     assert.deepEqual(fileBytes(installed.program), before);
     assert.equal(installed.installedVersion(), versions.current);
     assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
