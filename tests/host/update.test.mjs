@@ -314,13 +314,7 @@ describe('the desktop game updating itself', () => {
     assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
   });
 
-  // Left out of the runs for now: in about half of them the web engine's own process stops (an
-  // invalid-opcode trap inside the engine library, logged by the kernel) a few seconds after the
-  // page starts, and the program reloads the page, which loses the toast. The download's side is
-  // covered natively (UpdateFetch.ADownloadThatDripsEndsAtItsDeadline).
-  it('gives up a download that drips past its deadline, takes the notice away and says why', {
-    skip: 'the web engine process stops in about half of these runs',
-  }, async () => {
+  it('gives up a download that drips past its deadline, takes the notice away and says why', async () => {
     // The honest manifest, and then a release that comes a few bytes at a time, never too slowly for
     // the stall limit; the deadline is set low through the probe.
     const manifest = fs.readFileSync(path.join(state.releases, 'lexorb', 'windows.json'));
@@ -343,8 +337,12 @@ describe('the desktop game updating itself', () => {
     try {
       const installed = installedHome('home-dripping');
       const before = fileBytes(installed.program);
+      // With the engine's accelerated compositing on, its process stopped in about half of these runs
+      // under the virtual display (an invalid-opcode trap inside the engine library) and the program
+      // reloaded the page, losing the toast; this test is about the download and the page's words.
       const ended = await installed.run({ [versions.current]: [...watchedFor(6000), { do: 'eval', js: afterDrip }, { do: 'close' }] },
-        { routed: true, port: dripping.address().port, environment: { LEXORB_PROBE_UPDATE_DEADLINE_MS: '1500' } });
+        { routed: true, port: dripping.address().port,
+          environment: { LEXORB_PROBE_UPDATE_DEADLINE_MS: '1500', WEBKIT_DISABLE_COMPOSITING_MODE: '1' } });
       const after = await readStepOf(installed.report(versions.current), state.started.at(-1), 1000);
       assertRefused(installed, before, ended, after,
         new RegExp(`^lexorb could not update to version ${versions.next.replaceAll('.', '\\.')}: the download from https://\\S+ did not finish within 2 s$`));
