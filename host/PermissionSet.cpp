@@ -24,7 +24,7 @@ PermissionSet PermissionSet::mainWindow()
                         "is_maximizable", "is_minimizable", "is_closable", "is_visible", "title", "current_monitor",
                         "primary_monitor", "available_monitors", "theme", "internal_toggle_maximize" } },
         { "opener", { "open_url", "reveal_item_in_dir" } },
-        { "updater", { "check", "download", "install", "download_and_install" } },
+        { "updater", { "check", "download", "install", "download_and_install", "failed_update" } },
     };
     std::set<std::string, std::less<>> commands;
     for (auto const& [family, names] : grants)

@@ -4,6 +4,7 @@
 #include "host/update/UpdateManifest.h"
 
 #include <limits>
+#include <utility>
 
 namespace lexorb {
 
@@ -57,6 +58,7 @@ Result<Ok> UpdateService::initialise(HostConfig const& config, CommandBridge& br
         [this](nlohmann::json const& args, CommandCompletion done) { downloadAndInstall(args, std::move(done)); });
     bridge.add("plugin:updater|download", [this](nlohmann::json const& args, CommandCompletion done) { download(args, std::move(done)); });
     bridge.add("plugin:updater|install", [this](nlohmann::json const& args, CommandCompletion done) { install(args, std::move(done)); });
+    bridge.add("plugin:updater|failed_update", [this](nlohmann::json const&, CommandCompletion done) { failedUpdate(std::move(done)); });
     return Ok {};
 }
 
@@ -68,8 +70,17 @@ void UpdateService::attach(UpdateHost host)
         .maxReleaseBytes = 512ull * 1024 * 1024, .temporaryFolder = {} });
     // initialise() has checked the same settings.
     m_agent = agent ? std::shared_ptr<UpdateAgent>(std::move(agent).value()) : nullptr;
-    if (m_agent && !m_host.failedAtLastStart.empty())
-        m_agent->refuse(m_host.failedAtLastStart, "its installer did not finish, so the version that was running started again");
+    m_unreportedFailure = m_host.failedAtLastStart;
+    if (m_agent && m_unreportedFailure)
+        m_agent->refuse(m_unreportedFailure->version, m_unreportedFailure->reason + ", so the version that was running started again");
+}
+
+void UpdateService::failedUpdate(CommandCompletion done)
+{
+    auto failure = std::exchange(m_unreportedFailure, std::nullopt);
+    if (!failure)
+        return done(nlohmann::json());
+    done(nlohmann::json { { "version", failure->version }, { "reason", failure->reason } });
 }
 
 void UpdateService::check(CommandCompletion done)

@@ -4,6 +4,9 @@
 // built with, starts its installer and ends the program. Nothing is installed unless the signature
 // verifies and names the release offered, and only a program put in place by its installer updates
 // itself. A release that fails is not tried again in this run; the program goes on as it was.
+// `failed_update` answers once, with the version and the reason, when this copy was started again
+// after that version's installer failed (null otherwise, and ever after), so that the page says so
+// once even though the check refuses that version without a word.
 //
 // The service is registered before the window exists; the running program attaches what it needs
 // from the window (`attach`) before the page loads.
@@ -35,8 +38,8 @@ struct UpdateHost {
     std::function<Result<Installation>()> findInstallation { findOwnInstallation };
     // Starts the verified installer as an update of the installation (it restarts the program).
     InstallerStarter startInstaller;
-    // The version whose installer failed at the copy that ran before this one, if it did.
-    std::string failedAtLastStart;
+    // The update whose installer failed at the copy that ran before this one, if one did.
+    std::optional<FailedUpdate> failedAtLastStart;
     std::chrono::milliseconds downloadDeadline { std::chrono::minutes(10) };
     std::string caFile;   // certificate authorities to trust instead of the system's: tests only
     std::string connectTo;   // where connections to the update server go instead: tests only
@@ -57,6 +60,7 @@ private:
     void downloadAndInstall(nlohmann::json const& args, CommandCompletion);
     void download(nlohmann::json const& args, CommandCompletion);
     void install(nlohmann::json const& args, CommandCompletion);
+    void failedUpdate(CommandCompletion);
     // The release named by the arguments' `rid`, downloaded and verified on a worker, with progress on
     // the channel `onEvent`; arguments the command cannot take go to `refused` at once.
     void fetchRelease(char const* command, nlohmann::json const& args, CommandCompletion& refused,
@@ -69,6 +73,7 @@ private:
     UpdateHost m_host;
     std::shared_ptr<UpdateAgent> m_agent;
     std::map<int, VerifiedRelease> m_downloaded;   // `download` keeps releases for `install`
+    std::optional<FailedUpdate> m_unreportedFailure;
     // Work that finishes after the service is gone does nothing.
     LifetimeGuard m_guard;
 };

@@ -362,10 +362,7 @@ void GtkHostApp::attachUpdateService()
                 release.handOver();
             return started;
         },
-        .failedAtLastStart = [] {
-            char const* failed = std::getenv(failedUpdateVariable);
-            return std::string(failed ? failed : "");
-        }(),
+        .failedAtLastStart = failedUpdateFrom([](char const* name) { return std::getenv(name); }),
         .downloadDeadline = m_probe && m_probe->settings().updateDeadline ? *m_probe->settings().updateDeadline : std::chrono::minutes(10),
         .caFile = m_probe ? m_probe->settings().updateCaFile : std::string {},
         .connectTo = m_probe ? m_probe->settings().updateConnectTo : std::string {},

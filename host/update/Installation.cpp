@@ -18,6 +18,34 @@ namespace {
 
 std::string systemError(int number) { return std::strerror(number); }
 
+// Printable ASCII only, at most `limit` bytes: the line comes from whatever the installer printed and
+// ends up on the page. Other bytes become '?', so a line in another script still shows its shape.
+std::string printableLine(std::string_view text, std::size_t limit)
+{
+    std::string line;
+    for (unsigned char byte : text) {
+        if (line.size() == limit)
+            break;
+        if (byte == '\n' || byte == '\r')
+            break;
+        line += byte >= 0x20 && byte < 0x7f ? static_cast<char>(byte) : '?';
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+}
+
+std::optional<FailedUpdate> failedUpdateFrom(std::function<char const*(char const*)> const& lookup)
+{
+    char const* version = lookup(failedUpdateVariable);
+    if (!version || !*version)
+        return std::nullopt;
+    std::string status = printableLine(lookup(failedUpdateStatusVariable) ? lookup(failedUpdateStatusVariable) : "", 8);
+    std::string error = printableLine(lookup(failedUpdateErrorVariable) ? lookup(failedUpdateErrorVariable) : "", 200);
+    std::string detail = status.empty() ? error : "status " + status + (error.empty() ? "" : ": " + error);
+    return FailedUpdate { printableLine(version, 40), "its installer did not finish" + (detail.empty() ? "" : " (" + detail + ")") };
 }
 
 Result<Installation> findInstallation(std::filesystem::path const& program)
@@ -48,16 +76,27 @@ Result<Installation> findOwnInstallation()
 
 namespace {
 
-// Runs the installer and, when it fails, puts the old program back on screen. The paths come in as
-// arguments, never as part of the script's text.
+// Runs the installer and, when it fails, puts the old program back on screen with its exit status
+// and the last line it wrote to its error stream. That stream goes to a file of its own (mktemp: no
+// name another user could lay a link at), since the installer removes the download's folder as it
+// ends. The paths come in as arguments, never as part of the script's text.
 constexpr char handOverScript[] = R"(installer=$1 folder=$2 pid=$3 prefix=$4 program=$5 version=$6
 shift 6
-/bin/sh "$installer" --quiet --noprogress --nox11 -- --prefix "$prefix" --remove "$folder" --wait-pid "$pid" --restart -- "$@" && exit 0
+errors=$(mktemp "${TMPDIR:-/tmp}/lexorb-installer-errors.XXXXXX" 2>/dev/null) || errors=
+/bin/sh "$installer" --quiet --noprogress --nox11 -- --prefix "$prefix" --remove "$folder" --wait-pid "$pid" --restart -- "$@" \
+    2>"${errors:-/dev/null}"
+status=$?
+line=
+if [ -n "$errors" ]; then
+    line=$(grep -v '^[[:space:]]*$' "$errors" | tail -n 1 | head -c 1000)
+    rm -f "$errors"
+fi
+[ "$status" -eq 0 ] && exit 0
 rm -rf "$folder"
 tries=0
 while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 600 ]; do tries=$((tries + 1)); sleep 0.1; done
 cd "$HOME" 2>/dev/null || cd /
-LEXORB_UPDATE_FAILED=$version exec "$program" "$@"
+LEXORB_UPDATE_FAILED=$version LEXORB_UPDATE_FAILED_STATUS=$status LEXORB_UPDATE_FAILED_ERROR=$line exec "$program" "$@"
 )";
 
 }
@@ -73,10 +112,15 @@ Result<Ok> startInstaller(Installation const& installation, std::filesystem::pat
         argv.push_back(part.data());
     argv.push_back(nullptr);
     // A failure reported to this copy is not handed on: the next one learns only of its own.
-    std::string failedPrefix = std::string(failedUpdateVariable) + "=";
+    auto reportsFailure = [](std::string_view variable) {
+        for (std::string_view name : { failedUpdateVariable, failedUpdateStatusVariable, failedUpdateErrorVariable })
+            if (variable.starts_with(name) && variable.substr(name.size()).starts_with('='))
+                return true;
+        return false;
+    };
     std::vector<char*> environment;
     for (char** variable = environ; *variable; ++variable)
-        if (!std::string_view(*variable).starts_with(failedPrefix))
+        if (!reportsFailure(*variable))
             environment.push_back(*variable);
     environment.push_back(nullptr);
 

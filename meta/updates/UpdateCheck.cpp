@@ -22,12 +22,9 @@ std::string textField(nlohmann::ordered_json const& object, char const* key)
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-void checkOnDesktop(UpdateCheckServices const& services, UpdateCheckRequest const& request, Done done)
+void checkAfterReport(UpdateClient* client, UpdateCheckServices const& services, std::string const& title, Done done)
 {
-    if (!services.client)
-        return done(failed("the update client is not available"));
-    UpdateClient* client = services.client;
-    client->check([client, services, title = request.title, done](Result<std::optional<UpdateOffer>> offer) {
+    client->check([client, services, title, done](Result<std::optional<UpdateOffer>> offer) {
         if (!offer)
             return done(failed(offer.error().message));
         if (!offer.value())
@@ -46,6 +43,20 @@ void checkOnDesktop(UpdateCheckServices const& services, UpdateCheckRequest cons
                 services.toast(title + " could not update to version " + version + ": " + installed.error().message);
             done(failed(installed.error().message));
         });
+    });
+}
+
+void checkOnDesktop(UpdateCheckServices const& services, UpdateCheckRequest const& request, Done done)
+{
+    if (!services.client)
+        return done(failed("the update client is not available"));
+    UpdateClient* client = services.client;
+    // A copy started again after an update's installer failed: its check refuses that version
+    // silently, so the player hears of the failure here, once.
+    client->failedUpdate([client, services, title = request.title, done](std::optional<FailedUpdateReport> failure) {
+        if (failure && services.toast)
+            services.toast(title + " could not update to version " + failure->version + ": " + failure->reason);
+        checkAfterReport(client, services, title, done);
     });
 }
 

@@ -1,8 +1,9 @@
 // checkForUpdate: the page's one update check per start. In the desktop host the host's update
 // service finds, verifies and installs a newer release while a notice covers the game (a release it
-// refuses takes the notice away again and says why in a toast, and the game goes on); on the mobile
-// shell its bundle service swaps the page's files; on the open web nothing happens. The result is a
-// short text for the debug accessor: "current", "installing", "switching", "queued", "no-plugin",
+// refuses takes the notice away again and says why in a toast, and the game goes on; a copy the host
+// started again after an update's installer failed says so once, in the same toast form); on the
+// mobile shell its bundle service swaps the page's files; on the open web nothing happens. The
+// result is a short text for the debug accessor: "current", "installing", "switching", "queued", "no-plugin",
 // "no-manifest", "web", or "error: " and the cause.
 #pragma once
 

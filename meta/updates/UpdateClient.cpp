@@ -54,4 +54,18 @@ void UpdateClient::downloadAndInstall(UpdateOffer const& offer, std::function<vo
         });
 }
 
+void UpdateClient::failedUpdate(std::function<void(std::optional<FailedUpdateReport>)> done)
+{
+    m_bridge.invoke("plugin:updater|failed_update", "{}", [done = std::move(done)](Result<std::string> answer) {
+        if (!answer)
+            return done(std::nullopt);
+        auto json = nlohmann::ordered_json::parse(answer.value(), nullptr, false);
+        auto version = json.is_object() ? optionalText(json, "version") : std::nullopt;
+        auto reason = json.is_object() ? optionalText(json, "reason") : std::nullopt;
+        if (!version || !reason)
+            return done(std::nullopt);
+        done(FailedUpdateReport { *version, *reason });
+    });
+}
+
 }

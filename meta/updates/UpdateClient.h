@@ -1,6 +1,7 @@
 // UpdateClient: the page's side of the desktop host's update service, over the host bridge. `check`
 // asks for a newer release; `downloadAndInstall` has the host fetch, verify and install it (the
-// program ends during that call when all goes well).
+// program ends during that call when all goes well); `failedUpdate` asks whether this copy was
+// started again because an update's installer failed (the host tells that once).
 #pragma once
 
 #include "meta/updates/ProgressChannel.h"
@@ -21,6 +22,11 @@ struct UpdateOffer {
     nlohmann::ordered_json rawJson;
 };
 
+struct FailedUpdateReport {
+    std::string version;
+    std::string reason;
+};
+
 class UpdateClient {
 public:
     explicit UpdateClient(HostBridge& bridge) : m_bridge(bridge) { }
@@ -29,6 +35,8 @@ public:
     void check(std::function<void(Result<std::optional<UpdateOffer>>)> done);
     // Progress messages go to `progress`, in order, when given.
     void downloadAndInstall(UpdateOffer const&, std::function<void(Result<Ok>)> done, ProgressChannel::Message progress = nullptr);
+    // None when no update failed before this start, and when the host cannot tell (an older host).
+    void failedUpdate(std::function<void(std::optional<FailedUpdateReport>)> done);
 
 private:
     HostBridge& m_bridge;

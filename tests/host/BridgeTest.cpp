@@ -180,7 +180,7 @@ TEST(PermissionSet, MainWindowGrantsQueriesAndTheServicesOnly)
 {
     auto set = PermissionSet::mainWindow();
     for (auto granted : { "plugin:opener|open_url", "plugin:updater|check", "plugin:updater|download_and_install",
-             "plugin:updater|download", "plugin:updater|install", "plugin:opener|reveal_item_in_dir",
+             "plugin:updater|download", "plugin:updater|install", "plugin:updater|failed_update", "plugin:opener|reveal_item_in_dir",
              "plugin:app|version", "plugin:window|inner_size", "plugin:window|internal_toggle_maximize",
              "plugin:event|listen", "plugin:path|join" })
         EXPECT_TRUE(set.allows(granted)) << granted;

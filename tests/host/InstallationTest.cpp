@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -99,7 +101,7 @@ fs::path makeRelease(fs::path const& folder, fs::path const& record, bool failin
         fs::perms::owner_all);
     writeFile(stage / "version", "0.2.5\n");
     if (failing)
-        writeFile(stage / "install.sh", "#!/bin/sh\necho 'no room' >&2\nexit 1\n", fs::perms::owner_all);
+        writeFile(stage / "install.sh", "#!/bin/sh\necho 'checking room' >&2\necho 'no room' >&2\necho '  ' >&2\nexit 3\n", fs::perms::owner_all);
     else
         fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/install.sh", stage / "install.sh");
     fs::copy_file(LEXORB_SOURCE_DIR "/packaging/linux/com.tarnel.lexorb.desktop", stage / "com.tarnel.lexorb.desktop");
@@ -166,10 +168,14 @@ TEST(Installation, AnUpdateWaitsReplacesAndRestartsWithTheArguments)
 TEST(Installation, AFailedHandOverStartsTheOldProgramAgainAndRemovesTheDownload)
 {
     TempFolder home;
+    TempFolder temporary("lexorb-install-tmp-");
     fs::path lib = home.path / ".local/lib/lexorb";
     fs::path record = home.path / "started.txt";
     // The old program records how it was started again, and with what word about the failure.
-    writeFile(lib / "lexorb", "#!/bin/sh\nprintf '%s\\n' \"old $LEXORB_UPDATE_FAILED\" \"$@\" > '" + record.string() + "'\n", fs::perms::owner_all);
+    writeFile(lib / "lexorb",
+        "#!/bin/sh\nprintf '%s\\n' \"old $LEXORB_UPDATE_FAILED\" \"status $LEXORB_UPDATE_FAILED_STATUS\" \"error $LEXORB_UPDATE_FAILED_ERROR\" \"$@\" > '"
+            + record.string() + "'\n",
+        fs::perms::owner_all);
     writeFile(lib / "installed-version", "0.2.4\n");
     TempFolder download("lexorb-update-");
     fs::copy_file(makeRelease(home.path, home.path / "never.txt", true), download.path / "lexorb-update.run");
@@ -178,15 +184,65 @@ TEST(Installation, AFailedHandOverStartsTheOldProgramAgainAndRemovesTheDownload)
     ASSERT_TRUE(installation.isOk());
     // A failure this copy was told of is not handed on to the next.
     setenv("LEXORB_UPDATE_FAILED", "0.2.3", 1);
+    setenv("LEXORB_UPDATE_FAILED_ERROR", "an old complaint", 1);
+    char const* savedTemporary = std::getenv("TMPDIR");
+    std::string previousTemporary = savedTemporary ? savedTemporary : "";
+    setenv("TMPDIR", temporary.path.c_str(), 1);
     auto started = startInstaller(installation.value(), download.path / "lexorb-update.run", download.path, "0.2.5", 0x7ffffff0,
         { "--flag", "two words" });
     unsetenv("LEXORB_UPDATE_FAILED");
+    unsetenv("LEXORB_UPDATE_FAILED_ERROR");
+    if (savedTemporary)
+        setenv("TMPDIR", previousTemporary.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     ASSERT_TRUE(started.isOk()) << started.error().message;
     ASSERT_TRUE(waitFor([&] { return readFile(record).find("two words") != std::string::npos; })) << readFile(record);
-    EXPECT_EQ(readFile(record), "old 0.2.5\n--flag\ntwo words\n");
+    // The install script printed two lines to its error stream ("checking room", then "no room"), a
+    // blank one, and exited with 3.
+    EXPECT_EQ(readFile(record), "old 0.2.5\nstatus 3\nerror no room\n--flag\ntwo words\n");
     EXPECT_EQ(readFile(lib / "installed-version"), "0.2.4\n");
     EXPECT_FALSE(fs::exists(home.path / "never.txt"));
     EXPECT_TRUE(waitFor([&] { return !fs::exists(download.path); }));
+    EXPECT_TRUE(fs::is_empty(temporary.path)) << "the file that kept the installer's errors is gone";
+}
+
+TEST(Installation, TheFailureHandedOnReadsAsAReason)
+{
+    struct Case {
+        char const* name;
+        std::map<std::string, std::string> environment;
+        std::optional<std::string> version;
+        std::string reason;
+    } const cases[] = {
+        { "no failure", {}, std::nullopt, "" },
+        { "an empty version", { { "LEXORB_UPDATE_FAILED", "" }, { "LEXORB_UPDATE_FAILED_STATUS", "1" } }, std::nullopt, "" },
+        { "status and line",
+            { { "LEXORB_UPDATE_FAILED", "0.2.5" }, { "LEXORB_UPDATE_FAILED_STATUS", "1" }, { "LEXORB_UPDATE_FAILED_ERROR", "no room left" } },
+            "0.2.5", "its installer did not finish (status 1: no room left)" },
+        { "status only", { { "LEXORB_UPDATE_FAILED", "0.2.5" }, { "LEXORB_UPDATE_FAILED_STATUS", "2" }, { "LEXORB_UPDATE_FAILED_ERROR", "" } },
+            "0.2.5", "its installer did not finish (status 2)" },
+        // A copy started by an older hand-over, which named the version alone.
+        { "version only", { { "LEXORB_UPDATE_FAILED", "0.2.5" } }, "0.2.5", "its installer did not finish" },
+        { "control and foreign bytes",
+            { { "LEXORB_UPDATE_FAILED", "0.2.5" }, { "LEXORB_UPDATE_FAILED_STATUS", "1" },
+                { "LEXORB_UPDATE_FAILED_ERROR", "kein Speicher \xc3\xbc\x1b[31mrot\nsecond line" } },
+            "0.2.5", "its installer did not finish (status 1: kein Speicher ??\?[31mrot)" },
+        { "a very long line",
+            { { "LEXORB_UPDATE_FAILED", "0.2.5" }, { "LEXORB_UPDATE_FAILED_STATUS", "1" }, { "LEXORB_UPDATE_FAILED_ERROR", std::string(5000, 'x') } },
+            "0.2.5", "its installer did not finish (status 1: " + std::string(200, 'x') + ")" },
+    };
+    for (auto const& test : cases) {
+        auto failure = failedUpdateFrom([&](char const* name) -> char const* {
+            auto found = test.environment.find(name);
+            return found == test.environment.end() ? nullptr : found->second.c_str();
+        });
+        ASSERT_EQ(failure.has_value(), test.version.has_value()) << test.name;
+        if (!failure)
+            continue;
+        EXPECT_EQ(failure->version, *test.version) << test.name;
+        EXPECT_EQ(failure->reason, test.reason) << test.name;
+    }
 }
 
 }

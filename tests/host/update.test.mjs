@@ -4,7 +4,9 @@
 // installer and comes back as the next version with the player's records as they were; a release
 // that is refused (bytes that do not match their signature, an older release offered as newer, a
 // signed file that is no Linux installer) is never installed, the notice goes again with a toast that
-// says why, the game stays playable and the release is not tried again in that run.
+// says why, the game stays playable and the release is not tried again in that run; a release whose
+// installer fails brings the running version back, which says once why the update could not be
+// installed.
 //
 // Runs under a display (./test starts it under xvfb-run) after the host's build, with the programs
 // lexorb_probe and lexorb_probe_next (the same probe built as the next version) and lexorb-server.
@@ -12,6 +14,7 @@ import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import https from 'node:https';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { makeCertificates, startGameServer } from '../../e2e/gameserver.js';
@@ -87,6 +90,16 @@ const afterRefusal = `${pageHelpers}
   const again = await host('plugin:updater|check', {});
   return { version: (await host('plugin:app|version')).answer, toast, notice: notice(), covered, again };`;
 
+// Watches the page from the start for the update's notice and its refusal toast, both of which leave
+// by themselves, for `ms`; a short step then reads what was seen from updateMessagesSeen. A script
+// kept waiting in the page for seconds may come back from the web engine as "Unsupported result
+// type" when other scripts run meanwhile, so the waiting is a step of its own.
+const watchUpdateMessages = `${pageHelpers}
+  const seen = globalThis.updateMessagesSeen = { notice: null, toast: null };
+  setInterval(() => { seen.notice ||= notice(); seen.toast ||= refusal(); }, 20);
+  return true;`;
+const watchedFor = (ms) => [{ do: 'eval', js: watchUpdateMessages }, { do: 'wait', ms }];
+
 function readReport(file) {
   if (!fs.existsSync(file)) return [];
   return fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
@@ -98,6 +111,17 @@ async function reportLine(file, wanted, ms = 60000) {
     if (line) return line;
   }
   throw new Error(`no such line in ${file}: ${JSON.stringify(readReport(file))}`);
+}
+
+// The line of the reading step after watchedFor (step 2) of the copy with this process id, once written.
+async function readStepOf(file, pid, ms = 60000) {
+  for (const deadline = Date.now() + ms; Date.now() < deadline; await sleep(100)) {
+    const lines = readReport(file);
+    const from = lines.findIndex((line) => line.started === pid);
+    const found = from < 0 ? undefined : lines.slice(from).find((line) => line.step === 2);
+    if (found) return found;
+  }
+  throw new Error(`process ${pid} did not report its reading step in ${file}: ${JSON.stringify(readReport(file))}`);
 }
 
 const fileBytes = (file) => fs.readFileSync(file);
@@ -148,11 +172,11 @@ describe('the desktop game updating itself', () => {
       installedVersion: () => fs.readFileSync(path.join(home, '.local/lib/lexorb/installed-version'), 'utf8').trim(),
       results: (version) => readReport(report(version)).filter((line) => 'result' in line || 'error' in line),
       // Runs the installed program with these steps per version; resolves with its exit status and
-      // what it wrote to its error stream.
-      run(steps, { routed }) {
+      // what it wrote to its error stream. `port` routes to another server than the game server.
+      run(steps, { routed, port = state.port, environment = {} }) {
         for (const [version, list] of Object.entries(steps))
           fs.writeFileSync(path.join(home, `steps-${version}.json`), JSON.stringify(list));
-        const runEnv = routed ? { ...env, LEXORB_PROBE_CONNECT_TO: `${serverHost}:443:127.0.0.1:${state.port}` } : env;
+        const runEnv = { ...env, ...environment, ...(routed ? { LEXORB_PROBE_CONNECT_TO: `${serverHost}:443:127.0.0.1:${port}` } : {}) };
         const child = spawn(program, [], { env: runEnv, stdio: ['ignore', 'ignore', 'pipe'] });
         state.started.push(child.pid);
         let errors = '';
@@ -202,9 +226,8 @@ describe('the desktop game updating itself', () => {
   }
 
   // The program as it was, playable, the refusal said once, the release not offered again, nothing left.
-  function assertRefused(installed, before, ended, expected) {
+  function assertRefused(installed, before, ended, after, expected) {
     assert.equal(ended.code, 0, ended.errors);
-    const [after] = installed.results(versions.current);
     assert.equal(after?.result?.version, versions.current, JSON.stringify(after));
     assert.match(after.result.toast ?? '', expected, JSON.stringify(after.result));
     assert.equal(after.result.notice, null, 'the notice went with the refusal');
@@ -221,7 +244,7 @@ describe('the desktop game updating itself', () => {
     const before = fileBytes(installed.program);
     const ended = await withManifest({ ...honest, version: beyond },
       () => installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true }));
-    assertRefused(installed, before, ended, new RegExp(`version ${beyond}: .*signature is for version ${versions.next.replaceAll('.', '\\.')}, not the`));
+    assertRefused(installed, before, ended, installed.results(versions.current)[0], new RegExp(`version ${beyond}: .*signature is for version ${versions.next.replaceAll('.', '\\.')}, not the`));
     assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
   });
 
@@ -241,10 +264,10 @@ describe('the desktop game updating itself', () => {
     const before = fileBytes(installed.program);
     const ended = await withManifest(forged,
       () => installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true }));
-    assertRefused(installed, before, ended, /not an installer this program can run/);
+    assertRefused(installed, before, ended, installed.results(versions.current)[0], /not an installer this program can run/);
   });
 
-  it('starts the running version again when a release\'s installer fails, which does not try that release again', async () => {
+  it('starts the running version again when a release\'s installer fails, which says so once and does not try that release again', async () => {
     // A whole, signed installer of the right name and label whose install script fails at once.
     const name = `lexorb-${beyond}-linux-x86_64.run`;
     const stage = path.join(state.folder, 'failing-stage');
@@ -262,28 +285,74 @@ describe('the desktop game updating itself', () => {
 
     const installed = installedHome('home-failing-installer');
     const before = fileBytes(installed.program);
-    // The first copy ends during its wait, at the hand-over; only the copy started again reports.
+    // The first copy ends during its wait, at the hand-over; only the copy started again reports,
+    // with the toast that its page's own check brought.
     const laterCheck = `${pageHelpers}
-      await new Promise((resolve) => setTimeout(resolve, 4000));
       const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
-      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered };`;
+      return { version: (await host('plugin:app|version')).answer, check: await host('plugin:updater|check', {}), notice: notice(), covered,
+        toast: updateMessagesSeen.toast, report: await host('plugin:updater|failed_update', {}) };`;
     const alive = (pid) => { try { process.kill(pid, 0); return true; } catch { return false; } };
     await withManifest(forged, async () => {
-      const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: laterCheck }, { do: 'close' }] }, { routed: true });
+      const ended = await installed.run({ [versions.current]: [...watchedFor(4000), { do: 'eval', js: laterCheck }, { do: 'close' }] },
+        { routed: true });
       assert.equal(ended.code, 0, `the first copy ends once the installer has started: ${ended.errors}`);
       const first = state.started.at(-1);
       const again = await reportLine(installed.report(versions.current), (line) => 'started' in line && line.started !== first);
       state.started.push(again.started);
-      const after = (await reportLine(installed.report(versions.current), (line) => 'result' in line || 'error' in line)).result;
-      assert.equal(after?.version, versions.current, JSON.stringify(after));
+      const after = (await readStepOf(installed.report(versions.current), again.started)).result;
+      assert.equal(after?.version, versions.current, JSON.stringify(readReport(installed.report(versions.current))));
       assert.match(after.check.error ?? '', new RegExp(`${beyond.replaceAll('.', '\\.')} failed earlier.*its installer did not finish`), JSON.stringify(after.check));
       assert.equal(after.notice, null);
       assert.equal(after.covered, false);
+      assert.equal(after.toast, `lexorb could not update to version ${beyond}: its installer did not finish (status 1: no room left)`,
+        JSON.stringify(after));
+      assert.deepEqual(after.report, { answer: null }, 'the failure is told once');
       for (const end = Date.now() + 15000; alive(again.started) && Date.now() < end;) await sleep(100);
     });
     assert.deepEqual(fileBytes(installed.program), before);
     assert.equal(installed.installedVersion(), versions.current);
     assert.deepEqual(fs.readdirSync(path.join(installed.home, 'tmp')), [], 'the download is gone');
+  });
+
+  it('gives up a download that drips past its deadline, takes the notice away and says why', async () => {
+    // The honest manifest, and then a release that comes a few bytes at a time, never too slowly for
+    // the stall limit; the deadline is set low through the probe.
+    const manifest = fs.readFileSync(path.join(state.releases, 'lexorb', 'windows.json'));
+    const releaseSize = fs.statSync(path.join(state.releases, 'lexorb', releaseName)).size;
+    const drips = [];
+    const dripping = https.createServer({ key: fs.readFileSync(path.join(state.folder, 'server.key')),
+      cert: fs.readFileSync(path.join(state.folder, 'server.pem')) }, (request, response) => {
+      if (request.url.endsWith('.json')) return response.end(manifest);
+      response.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': releaseSize });
+      const drip = setInterval(() => response.write(Buffer.alloc(64, 1)), 100);
+      drips.push(drip);
+      response.on('close', () => clearInterval(drip));
+    });
+    await new Promise((resolve) => dripping.listen(0, '127.0.0.1', resolve));
+    const afterDrip = `${pageHelpers}
+      const covered = !!document.elementFromPoint(innerWidth / 2, innerHeight / 2)?.closest('#meta-notice');
+      const again = await host('plugin:updater|check', {});
+      return { version: (await host('plugin:app|version')).answer, toast: updateMessagesSeen.toast, noticeSeen: updateMessagesSeen.notice,
+        notice: notice(), covered, again };`;
+    try {
+      const installed = installedHome('home-dripping');
+      const before = fileBytes(installed.program);
+      // With the engine's accelerated compositing on, its process stopped in about half of these runs
+      // under the virtual display (an invalid-opcode trap inside the engine library) and the program
+      // reloaded the page, losing the toast; this test is about the download and the page's words.
+      const ended = await installed.run({ [versions.current]: [...watchedFor(6000), { do: 'eval', js: afterDrip }, { do: 'close' }] },
+        { routed: true, port: dripping.address().port,
+          environment: { LEXORB_PROBE_UPDATE_DEADLINE_MS: '1500', WEBKIT_DISABLE_COMPOSITING_MODE: '1' } });
+      const after = await readStepOf(installed.report(versions.current), state.started.at(-1), 1000);
+      assertRefused(installed, before, ended, after,
+        new RegExp(`^lexorb could not update to version ${versions.next.replaceAll('.', '\\.')}: the download from https://\\S+ did not finish within 2 s$`));
+      assert.equal(after.result.noticeSeen, `Updating lexorb to version ${versions.next}…`, 'the notice covered the game while it downloaded');
+      assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
+    } finally {
+      drips.forEach(clearInterval);
+      dripping.closeAllConnections();
+      await new Promise((resolve) => dripping.close(resolve));
+    }
   });
 
   it('keeps running and replaces nothing when the release does not match its signature', async () => {
@@ -295,7 +364,7 @@ describe('the desktop game updating itself', () => {
     const installed = installedHome('home-tampered');
     const before = fileBytes(installed.program);
     const ended = await installed.run({ [versions.current]: [{ do: 'eval', js: afterRefusal }, { do: 'close' }] }, { routed: true });
-    assertRefused(installed, before, ended, /failed its signature check: the signature does not match the download/);
+    assertRefused(installed, before, ended, installed.results(versions.current)[0], /failed its signature check: the signature does not match the download/);
     assert.equal(fs.existsSync(installed.report(versions.next)), false, 'no other version started');
   });
 });

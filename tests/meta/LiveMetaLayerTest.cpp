@@ -359,10 +359,11 @@ TEST(LiveMetaLayer, ChecksForUpdatesOnce2500MsAfterStartButNeverInDebugMode)
     EXPECT_TRUE(rig.bridge.commands.empty());
     EXPECT_EQ(layer.updateStatus(), "");
     rig.time.advance(1);
-    EXPECT_EQ(rig.bridge.commands, std::vector<std::string> { "plugin:updater|check" });
+    // First whether an update failed before this start, then the check itself.
+    EXPECT_EQ(rig.bridge.commands, (std::vector<std::string> { "plugin:updater|failed_update", "plugin:updater|check" }));
     EXPECT_EQ(layer.updateStatus(), "current");
     rig.time.advance(60'000);
-    EXPECT_EQ(rig.bridge.commands.size(), 1u);
+    EXPECT_EQ(rig.bridge.commands.size(), 2u);
 
     LayerRig offered;
     offered.bridge.checkAnswer = R"({"rid":1,"currentVersion":"0.2.4","version":"0.2.5","available":true})";

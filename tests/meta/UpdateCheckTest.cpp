@@ -102,11 +102,45 @@ TEST(UpdateCheck, DesktopInstallsUnderTheNotice)
     fixture.run(PlatformKind::Desktop);
     EXPECT_EQ(fixture.result, "installing");
     EXPECT_EQ(fixture.notices, std::vector<std::string> { "Updating lexorb to version 0.2.5\u2026" });
-    ASSERT_EQ(fixture.bridge.invoked.size(), 2u);
-    auto const& args = fixture.bridge.invoked[1].second;
+    ASSERT_EQ(fixture.bridge.invoked.size(), 3u);
+    EXPECT_EQ(fixture.bridge.invoked[0].first, "plugin:updater|failed_update");
+    auto const& args = fixture.bridge.invoked[2].second;
     EXPECT_EQ(args["rid"], 3);
     EXPECT_EQ(args["headers"], nlohmann::json::object());
     EXPECT_TRUE(fixture.bridge.callbacks.empty()) << "the channel's callback is dropped after the answer";
+}
+
+TEST(UpdateCheck, DesktopSaysOnceThatTheLastUpdateFailed)
+{
+    struct Case {
+        char const* name;
+        Result<std::string> report;
+        Result<std::string> check;
+        char const* result;
+        std::vector<std::string> toasts;
+    } const cases[] = {
+        // The restarted copy's check refuses the failed version before any notice; the report alone speaks.
+        { "failed, then refused", std::string(R"json({"version":"0.2.6","reason":"its installer did not finish (status 1: no room left)"})json"),
+            Error { "the update to 0.2.6 failed earlier and is tried again at the next start" },
+            "error: the update to 0.2.6 failed earlier and is tried again at the next start",
+            { "lexorb could not update to version 0.2.6: its installer did not finish (status 1: no room left)" } },
+        { "failed, nothing newer now", std::string(R"({"version":"0.2.6","reason":"its installer did not finish"})"), std::string("null"),
+            "current", { "lexorb could not update to version 0.2.6: its installer did not finish" } },
+        { "nothing failed", std::string("null"), std::string("null"), "current", {} },
+        { "a host without the report", Error { "unknown command" }, std::string("null"), "current", {} },
+        { "a report without its reason", std::string(R"({"version":"0.2.6"})"), std::string("null"), "current", {} },
+    };
+    for (auto const& test : cases) {
+        Fixture fixture;
+        fixture.bridge.answers.emplace("plugin:updater|failed_update", test.report);
+        fixture.bridge.answers.emplace("plugin:updater|check", test.check);
+        fixture.run(PlatformKind::Desktop);
+        EXPECT_EQ(fixture.result, test.result) << test.name;
+        EXPECT_EQ(fixture.toasts, test.toasts) << test.name;
+        EXPECT_TRUE(fixture.notices.empty()) << test.name;
+        ASSERT_FALSE(fixture.bridge.invoked.empty()) << test.name;
+        EXPECT_EQ(fixture.bridge.invoked.back().first, "plugin:updater|check") << test.name << ": the check runs all the same";
+    }
 }
 
 TEST(UpdateCheck, DesktopOutcomes)

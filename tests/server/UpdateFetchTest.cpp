@@ -562,7 +562,7 @@ struct ServiceFixture {
     bool installedCopy { true };
     bool failHandOver { false };
 
-    explicit ServiceFixture(std::string failedAtLastStart = {})
+    explicit ServiceFixture(std::optional<FailedUpdate> failedAtLastStart = std::nullopt)
     {
         auto built = HostConfig::build({ .makerSite = "https://tarnel.example", .gameServer = release.fixture.url(""),
             .updatePublicKey = base64OfFile(release.folder + "/trusted.pub") });
@@ -686,13 +686,32 @@ TEST(UpdateService, AReleaseThatFailedIsNotTriedAgainInThisRun)
     }
     {
         // The copy that a failed hand-over started again: the release is not offered to it either.
-        ServiceFixture fixture("0.2.5");
+        ServiceFixture fixture(FailedUpdate { "0.2.5", "its installer did not finish (status 1: no room left)" });
         auto checked = fixture.invoke("plugin:updater|check");
         ASSERT_FALSE(checked.isOk());
-        EXPECT_NE(checked.error().message.find("its installer did not finish"), std::string::npos) << checked.error().message;
-        ServiceFixture older("0.2.3");
+        EXPECT_NE(checked.error().message.find("its installer did not finish (status 1: no room left)"), std::string::npos)
+            << checked.error().message;
+        ServiceFixture older(FailedUpdate { "0.2.3", "its installer did not finish" });
         EXPECT_TRUE(older.invoke("plugin:updater|check").isOk());
     }
+}
+
+TEST(UpdateService, AFailedHandOverIsReportedToThePageOnce)
+{
+    ServiceFixture fixture(FailedUpdate { "0.2.5", "its installer did not finish (status 1: no room left)" });
+    auto first = fixture.invoke("plugin:updater|failed_update");
+    ASSERT_TRUE(first.isOk()) << first.error().message;
+    EXPECT_EQ(first.value(), (nlohmann::json { { "version", "0.2.5" }, { "reason", "its installer did not finish (status 1: no room left)" } }));
+    // A page loaded again in the same run (the web engine recovering) does not say it a second time.
+    auto second = fixture.invoke("plugin:updater|failed_update");
+    ASSERT_TRUE(second.isOk());
+    EXPECT_TRUE(second.value().is_null());
+    EXPECT_FALSE(fixture.invoke("plugin:updater|check").isOk()) << "the version is still refused after the report";
+
+    ServiceFixture plain;
+    auto nothing = plain.invoke("plugin:updater|failed_update");
+    ASSERT_TRUE(nothing.isOk());
+    EXPECT_TRUE(nothing.value().is_null());
 }
 
 TEST(UpdateService, DownloadThenInstallSeparately)
