@@ -66,6 +66,11 @@ async function focusedName(page) {
   return focused ? tree.name(focused) : null;
 }
 
+// The start's focus is given once the first frame has been drawn: a player's first key goes there.
+function startFocused(page) {
+  return page.waitForFunction(() => document.activeElement && document.activeElement !== document.body);
+}
+
 function permutations(letters) {
   if (letters.length <= 1) return [letters];
   return letters.flatMap((letter, index) => permutations([...letters.slice(0, index), ...letters.slice(index + 1)]).map((rest) => [letter, ...rest]));
@@ -74,6 +79,7 @@ function permutations(letters) {
 describe('without sight and without a mouse', () => {
   it('plays level 1 to its results from the accessibility tree and the keyboard', async () => {
     const page = await openPage(shared.browser, shared.server.origin);
+    await startFocused(page);
     assert.match(await focusedName(page), /^Play level 1/, 'the menu opens on its first thing to do');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => lexorb.ui.screen === '' && lexorb.run);
@@ -158,6 +164,7 @@ describe('without sight and without a mouse', () => {
     const cardOpen = () => page.locator('#meaning-layer').evaluate((layer) => !layer.classList.contains('hidden'));
     const panelOpen = () => page.locator('#meta-panel').evaluate((layer) => !layer.classList.contains('hidden'));
     const held = () => page.evaluate(() => history.state?.lexorbBack === true);
+    await startFocused(page);
     const backCloses = async (what, isOpen, screen) => {
       assert.ok(await isOpen(), `${what} is open`);
       assert.ok(await held(), `${what} holds the gesture`);

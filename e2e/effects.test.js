@@ -43,6 +43,7 @@ describe('the season effect', () => {
   for (const [season, year, kind, count, sprites] of seasons) {
     it(`shows ${kind} with ?debug&season=${season} in ${year}`, async () => {
       const page = await openPage(shared.browser, shared.server.origin, { query: `?debug&season=${season}`, now: `${year}-07-01T10:00:00Z` });
+      await someFrames(page);   // the effect starts once the first frame has been presented
       const state = await effect(page);
       assert.deepEqual([state.kind, state.particles.length, state.sprites, state.looping, state.W, state.H],
         [kind, count, sprites, true, 1100, 800]);
