@@ -15,12 +15,18 @@ const overlayInk = (page) => page.evaluate(() => {
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   let inked = 0;
   let best = [0, 0, 0, 0];
+  const alphas = new Array(256).fill(0);
   for (let i = 3; i < data.length; i += 4) {
     if (data[i] === 0) continue;
     inked += 1;
+    alphas[data[i]] += 1;
     if (data[i] > best[3]) best = [data[i - 3], data[i - 2], data[i - 1], data[i]];
   }
-  return { inked, best, width: canvas.width, height: canvas.height, shown: getComputedStyle(canvas).display !== 'none' };
+  // The opacity a particle's covered pixels have: the commonest of the well-covered alphas (where two
+  // particles overlap, a few pixels are more opaque than either).
+  let commonAlpha = 128;
+  for (let alpha = 129; alpha < 256; alpha++) if (alphas[alpha] > alphas[commonAlpha]) commonAlpha = alpha;
+  return { inked, best, commonAlpha, width: canvas.width, height: canvas.height, shown: getComputedStyle(canvas).display !== 'none' };
 });
 
 // A few display frames, so that the effect has drawn.
@@ -114,7 +120,7 @@ describe('the season effect', () => {
     assert.ok(gaps.every((gap) => gap >= 30), `drawn at most every 30 ms (gaps ${gaps.map(Math.round)})`);
 
     const ink = await overlayInk(page);
-    assert.ok(ink.best[3] >= 190 && ink.best[3] <= 205, `the most opaque pixel's alpha ${ink.best[3]} is 0.8 of full`);
+    assert.ok(ink.commonAlpha >= 190 && ink.commonAlpha <= 205, `a flake's covered pixels' alpha ${ink.commonAlpha} is 0.8 of full`);
     await finished(page);
   });
 
