@@ -228,11 +228,17 @@ TEST(StorageHealth, AFrozenPostgresIsAnswered503WithinTheTimeOut)
             EXPECT_LT(sync.seconds, 3.0);
         }
         f.thaw();
-        // The workers come back: a connection given up on is made again.
+        // The workers come back: a connection given up on is made again. The syncs given up on above
+        // may still be ahead in the queue, so the first answers after the thaw may yet be 503.
         EXPECT_EQ(healthBecomes(server.port(), 200u), 200u);
-        auto after = TestClient(server.port()).post("/api/sync", syncBody);
-        ASSERT_TRUE(after);
-        EXPECT_EQ(after->status, 200u);
+        unsigned syncStatus = 0;
+        for (int i = 0; i < 50 && syncStatus != 200u; ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            auto after = TestClient(server.port()).post("/api/sync", syncBody);
+            syncStatus = after ? after->status : 0u;
+        }
+        EXPECT_EQ(syncStatus, 200u);
     }
     PQfinish(holder);
 }
