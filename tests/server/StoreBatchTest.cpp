@@ -5,6 +5,7 @@
 #include "server/storage/SqliteAccountStore.h"
 #include "server/storage/SqliteCheckpointer.h"
 #include "server/storage/StoreWorkers.h"
+#include "tests/server/CreditWork.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,21 +28,6 @@ struct TempDatabase {
     ~TempDatabase() { std::filesystem::remove_all(folder); }
     std::string path() const { return (folder / "accounts.sqlite3").string(); }
 };
-
-// Makes the player's account with a balance; fails after writing when told to.
-AccountStore::Work credit(std::string player, std::int64_t gems, bool failAfterWriting = false)
-{
-    return [player, gems, failAfterWriting](AccountTransaction& transaction) -> Result<Ok> {
-        auto locked = transaction.lockAccount(player, CreateMissing::Yes);
-        if (!locked)
-            return locked.error();
-        if (auto written = transaction.writeAccount(player, locked.value().value_or(0) + gems); !written)
-            return written;
-        if (failAfterWriting)
-            return Error { "refused after writing" };
-        return Ok {};
-    };
-}
 
 std::optional<std::int64_t> balance(AccountStore& store, std::string const& player)
 {

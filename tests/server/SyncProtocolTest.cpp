@@ -1,6 +1,7 @@
 // The sync protocol over real HTTP against the server program, on SQLite and on PostgreSQL (two
 // server processes sharing one database): the exchange table, bad requests that change nothing, two
 // devices syncing one account at once with lost answers, and a kill -9 in the middle of it.
+#include "tests/server/CreditWork.h"
 #include "tests/server/PostgresCluster.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
@@ -409,18 +410,6 @@ TEST(PostgresBatch, AFailingTransactionLeavesNoTraceAndTheOthersAreStored)
     ASSERT_TRUE(cluster) << whyNot;
     auto store = PostgresAccountStore::open(cluster->conninfo());
     ASSERT_TRUE(store) << store.error().message;
-    auto credit = [](std::string player, std::int64_t gems, bool failAfterWriting = false) -> AccountStore::Work {
-        return [=](AccountTransaction& transaction) -> Result<Ok> {
-            auto locked = transaction.lockAccount(player, CreateMissing::Yes);
-            if (!locked)
-                return locked.error();
-            if (auto written = transaction.writeAccount(player, locked.value().value_or(0) + gems); !written)
-                return written;
-            if (failAfterWriting)
-                return Error { "refused after writing" };
-            return Ok {};
-        };
-    };
     auto outcomes = store.value()->transactEach({ credit(playerA, 10), credit(playerB, 5, true), credit(playerA, 3), credit(issuedPlayer, 7) });
     ASSERT_EQ(outcomes.size(), 4u);
     EXPECT_TRUE(outcomes[0]);
