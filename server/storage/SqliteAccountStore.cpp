@@ -301,7 +301,7 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
         sqlite3_close(database);
         return error;
     }
-    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(database));
+    std::unique_ptr<SqliteAccountStore> store(new SqliteAccountStore(database, timeout));
     // SQLite opens a file it may not write read-only, quietly; every write would then fail.
     if (sqlite3_db_readonly(database, "main") == 1)
         return Error { "the database file " + path + " is read-only" };
@@ -309,13 +309,14 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
     char* message = nullptr;
     // The log file is reused from its start after each full checkpoint; after a burst that grew it,
     // it is cut back to 16 MB.
-    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=16777216;")
-        + (checkpoints == Checkpoints::Elsewhere ? "PRAGMA wal_autocheckpoint=0;" : "") + schema;
+    std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=16777216;") + schema;
     if (sqlite3_exec(database, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         Error error { "setting up " + path + ": " + (message ? message : "unknown error") };
         sqlite3_free(message);
         return error;
     }
+    if (checkpoints == Checkpoints::Elsewhere)
+        sqlite3_wal_hook(database, &SqliteAccountStore::restartLongLog, store.get());   // in place of SQLite's own checkpoints
     if (auto added = addExchangeColumns(database); !added)
         return added.error();
     if (auto prepared = store->prepare(); !prepared)
@@ -323,8 +324,9 @@ Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string
     return store;
 }
 
-SqliteAccountStore::SqliteAccountStore(sqlite3* database)
+SqliteAccountStore::SqliteAccountStore(sqlite3* database, std::chrono::milliseconds timeout)
     : m_database(database)
+    , m_timeout(timeout)
     , m_statements(std::make_unique<Statements>())
 {
 }
@@ -333,6 +335,27 @@ SqliteAccountStore::~SqliteAccountStore()
 {
     m_statements.reset();   // statements first: a database with live statements does not close
     sqlite3_close(m_database);
+}
+
+// Called after each commit, once the write lock is released. While writes keep coming, a checkpoint
+// beside the writer copies the log but never empties it, and the log starts over from its beginning
+// only once it is empty. A checkpoint that empties it must have no writer at work, and one on another
+// connection can only wait for such a moment, holding off every new writer while it waits (seconds
+// under load, as the two back off in turn). Here, between the writer's transactions, that moment is
+// now: the few pages the checkpointer has not yet copied are copied, and the next commit starts the
+// log over. It never waits: when the checkpointer is copying at this instant, a later commit tries
+// again.
+int SqliteAccountStore::restartLongLog(void* context, sqlite3* database, char const* schema, int logFrames)
+{
+    if (logFrames <= logRestartFrames)
+        return SQLITE_OK;
+    auto* store = static_cast<SqliteAccountStore*>(context);
+    sqlite3_busy_timeout(database, 0);
+    (void)sqlite3_wal_checkpoint_v2(database, schema, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    sqlite3_busy_timeout(database, static_cast<int>(store->m_timeout.count()));
+    // The commit has happened whatever the checkpoint's outcome; a log that cannot be copied is the
+    // checkpointer's to report.
+    return SQLITE_OK;
 }
 
 Result<Ok> SqliteAccountStore::prepare()

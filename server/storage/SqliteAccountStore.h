@@ -18,8 +18,10 @@ namespace lexorb::server {
 class SqliteAccountStore final : public AccountStore {
 public:
     // Who copies the write-ahead log back into the database file: the commit that fills it (SQLite's
-    // own way), or a SqliteCheckpointer beside the store.
+    // own way), or a SqliteCheckpointer beside the store. With one beside it, the store still restarts
+    // the log itself once a commit leaves more than `logRestartFrames` pages in it: see restartLongLog.
     enum class Checkpoints { ByWriter, Elsewhere };
+    static constexpr int logRestartFrames = 4096;   // 16 MB of 4 KB pages
 
     // Opens (and creates when missing) the database file and its tables. ":memory:" gives a private
     // database that lives as long as the store.
@@ -40,10 +42,12 @@ public:
     struct Statements;
 
 private:
-    explicit SqliteAccountStore(sqlite3* database);
+    SqliteAccountStore(sqlite3* database, std::chrono::milliseconds timeout);
     Result<Ok> prepare();
+    static int restartLongLog(void* store, sqlite3*, char const* schema, int logFrames);
 
     sqlite3* m_database { nullptr };
+    std::chrono::milliseconds m_timeout;
     std::unique_ptr<Statements> m_statements;
 };
 

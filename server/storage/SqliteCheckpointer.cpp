@@ -17,8 +17,7 @@ Result<std::unique_ptr<SqliteCheckpointer>> SqliteCheckpointer::start(std::strin
         sqlite3_close(database);
         return error;
     }
-    // The restarting checkpoint waits for the writer's current commit; a commit never takes seconds.
-    sqlite3_busy_timeout(database, 5000);
+    // No busy handler: a round that finds the log busy (the writer restarting it) is simply skipped.
     // A connection learns that the file keeps a log only once it reads it; until then a checkpoint
     // finds nothing to do.
     sqlite3_stmt* mode = nullptr;
@@ -64,19 +63,12 @@ void SqliteCheckpointer::run()
 void SqliteCheckpointer::checkpoint()
 {
     std::lock_guard round(m_roundMutex);
-    int logFrames = 0;
-    int copiedFrames = 0;
-    int code = sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
-    // Busy: another checkpoint is running; the next tick tries again.
+    int code = sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Busy: the writer is restarting the log this moment; the next tick copies what follows.
     if (code == SQLITE_BUSY)
         return;
     if (code != SQLITE_OK)
         return report(code, "copying the log");
-    if (logFrames > m_limits.restartFrames) {
-        code = sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
-        if (code != SQLITE_OK && code != SQLITE_BUSY)
-            return report(code, "restarting the log");
-    }
     m_lastReported = SQLITE_OK;
 }
 

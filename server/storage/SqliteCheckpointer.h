@@ -4,11 +4,9 @@
 // of a busy server were all such commits.
 //
 // A checkpoint that runs beside the writer never blocks it, but it cannot empty the log while writes
-// keep arriving, and the log restarts from its beginning only once it is empty. So when the log holds
-// more than `restartFrames` pages, one checkpoint waits for the writer, copies the few pages still
-// left and lets the next commit start the log over: the log file stays within a bound.
-//
-// The writers' own connections must not checkpoint (SqliteAccountStore::Checkpoints::Elsewhere).
+// keep arriving, and the log restarts from its beginning only once it is empty. Emptying it is the
+// writer's part, between two of its transactions, once the log holds too much
+// (SqliteAccountStore::Checkpoints::Elsewhere): by then this thread has copied nearly all of it.
 #pragma once
 
 #include "base/Result.h"
@@ -29,7 +27,6 @@ class SqliteCheckpointer {
 public:
     struct Limits {
         std::chrono::milliseconds interval { 50 };
-        std::int64_t restartFrames { 4096 };   // 16 MB of 4 KB pages
     };
 
     [[nodiscard]] static Result<std::unique_ptr<SqliteCheckpointer>> start(std::string const& path, Limits limits);
@@ -39,8 +36,7 @@ public:
     SqliteCheckpointer(SqliteCheckpointer const&) = delete;
     SqliteCheckpointer& operator=(SqliteCheckpointer const&) = delete;
 
-    // One round, as the thread runs every interval: copy what the log holds; restart it when it holds
-    // too much.
+    // One round, as the thread runs every interval: copy what the log holds.
     void checkpoint();
 
 private:

@@ -112,43 +112,48 @@ TEST(StoreBatch, WaitingTransactionsRunTogetherAndFinishInOrder)
     EXPECT_EQ(balance(*store.value(), "tk_shared"), 90);
 }
 
-// Writes rounds of new accounts, one commit each, calling `betweenRounds` after each round, and
-// answers the log file's size after them.
-std::uintmax_t walSizeAfterRounds(AccountStore& store, std::string const& databasePath, std::function<void()> const& betweenRounds)
+// Writes `rounds` rounds of 200 new accounts, one commit each, calling `betweenRounds` after each
+// round, and answers the log file's largest size after a round.
+std::uintmax_t largestWalOverRounds(AccountStore& store, std::string const& databasePath, int rounds, std::function<void()> const& betweenRounds)
 {
-    for (int round = 0; round < 5; ++round) {
+    std::uintmax_t largest = 0;
+    for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < 200; ++i)
             EXPECT_TRUE(store.transact(credit("tk_player" + std::to_string(round * 200 + i), 1)));
         betweenRounds();
+        largest = std::max(largest, std::filesystem::file_size(databasePath + "-wal"));
     }
-    return std::filesystem::file_size(databasePath + "-wal");
+    return largest;
 }
 
-TEST(StoreBatch, TheCheckpointerRestartsTheLogOnceItHoldsTooMuch)
+TEST(StoreBatch, TheWriterRestartsTheLogOnceItHoldsTooMuch)
 {
-    // Two runs of the same writes by stores that leave checkpoints elsewhere: without a checkpointer
-    // the log only grows; with one, each round after a checkpoint reuses the log from its start. The
-    // thread's own rounds are an hour apart, so only the explicit ones run.
-    std::uintmax_t grown = 0;
-    {
+    // 6,000 commits write about four times the log's bound. Whether a checkpointer copies beside the
+    // writer (its own rounds an hour apart, so only the explicit ones run) or none does, the writer
+    // starts the log over once it passes the bound, and the file stays within it.
+    constexpr std::uintmax_t frameBytes = 4096 + 24;
+    constexpr std::uintmax_t bound = (SqliteAccountStore::logRestartFrames + 64) * frameBytes;
+    for (bool withCheckpointer : { false, true }) {
         TempDatabase database;
         auto store = SqliteAccountStore::open(database.path(), SqliteAccountStore::Checkpoints::Elsewhere);
         ASSERT_TRUE(store) << store.error().message;
-        grown = walSizeAfterRounds(*store.value(), database.path(), [] {});
+        std::unique_ptr<SqliteCheckpointer> checkpointer;
+        if (withCheckpointer) {
+            auto started = SqliteCheckpointer::start(database.path(), { .interval = std::chrono::hours(1) });
+            ASSERT_TRUE(started) << started.error().message;
+            checkpointer = std::move(started).value();
+        }
+        std::uintmax_t largest = largestWalOverRounds(*store.value(), database.path(), 30, [&] {
+            if (checkpointer)
+                checkpointer->checkpoint();
+        });
+        EXPECT_LE(largest, bound) << (withCheckpointer ? "with" : "without") << " a checkpointer";
+        // Nothing was lost on the way: another connection sees every account.
+        auto reader = SqliteAccountStore::open(database.path());
+        ASSERT_TRUE(reader);
+        for (int i : { 0, 199, 200, 5999 })
+            EXPECT_EQ(balance(*reader.value(), "tk_player" + std::to_string(i)), 1) << i;
     }
-    TempDatabase database;
-    auto store = SqliteAccountStore::open(database.path(), SqliteAccountStore::Checkpoints::Elsewhere);
-    ASSERT_TRUE(store) << store.error().message;
-    auto checkpointer = SqliteCheckpointer::start(database.path(), { .interval = std::chrono::hours(1), .restartFrames = 50 });
-    ASSERT_TRUE(checkpointer) << checkpointer.error().message;
-    std::uintmax_t bounded = walSizeAfterRounds(*store.value(), database.path(), [&] { checkpointer.value()->checkpoint(); });
-
-    EXPECT_LT(bounded, grown / 2);
-    // Nothing was lost on the way: another connection sees every account.
-    auto reader = SqliteAccountStore::open(database.path());
-    ASSERT_TRUE(reader);
-    for (int i : { 0, 199, 200, 999 })
-        EXPECT_EQ(balance(*reader.value(), "tk_player" + std::to_string(i)), 1) << i;
 }
 
 TEST(StoreBatch, TheCheckpointerNeedsAFileWithALog)
