@@ -4,12 +4,8 @@
 #include "server/sync/Exchange.h"
 #include "server/sync/SyncRequest.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 
 namespace lexorb::server {
@@ -90,48 +86,23 @@ std::size_t stateBytes(GameState const& state)
     return bytes;
 }
 
-// One answer of two that may race: the database's, and the time-out's 503.
-struct OneAnswer {
-    OneAnswer(boost::asio::io_context& io, RequestHandler::Respond respond)
-        : timer(boost::asio::make_strand(io))
-        , respond(std::move(respond))
-    {
-    }
-    void give(Response response)
-    {
-        if (!given.exchange(true))
-            respond(std::move(response));
-    }
-
-    boost::asio::steady_timer timer;
-    RequestHandler::Respond respond;
-    std::atomic<bool> given { false };
-};
-
 }
 
 GameServer::Respond GameServer::withDeadline(Respond respond, std::string_view why)
 {
-    if (!m_parts.io)
+    if (!m_deadlines)
         return respond;
-    auto answer = std::make_shared<OneAnswer>(*m_parts.io, std::move(respond));
-    answer->timer.expires_after(m_parts.databaseTimeout);
-    answer->timer.async_wait([answer, why = std::string(why)](boost::system::error_code error) {
-        if (!error)
-            answer->give(errorResponse(http::status::service_unavailable, why));
-    });
     // A sync answered 503 this way may still be committed later: the device repeats its number, and
     // the repeat applies nothing twice.
-    return [answer](Response response) {
-        answer->give(std::move(response));
-        boost::asio::post(answer->timer.get_executor(), [answer] { answer->timer.cancel(); });
-    };
+    return m_deadlines->guard(std::move(respond), [why = std::string(why)] { return errorResponse(http::status::service_unavailable, why); });
 }
 
 GameServer::GameServer(Parts parts)
     : m_parts(std::move(parts))
     , m_cors(m_parts.corsOrigins)
 {
+    if (m_parts.io)
+        m_deadlines.emplace(*m_parts.io, m_parts.databaseTimeout);
 }
 
 void GameServer::handle(Request&& request, std::string const& client, Respond respond)

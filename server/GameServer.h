@@ -11,6 +11,7 @@
 #pragma once
 
 #include "server/hello/HelloCounter.h"
+#include "server/http/AnswerDeadlines.h"
 #include "server/http/Cors.h"
 #include "server/http/Metrics.h"
 #include "server/http/RequestHandler.h"
@@ -78,6 +79,7 @@ private:
 
     Parts m_parts;
     Cors m_cors;
+    std::optional<AnswerDeadlines> m_deadlines;   // with an io_context to time them on
 };
 
 }
