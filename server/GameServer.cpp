@@ -189,7 +189,9 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
         *answer = std::move(outcome).value();
         return Ok {};
     };
-    auto finish = [answer, full, respond, metrics = m_parts.metrics, offload = m_parts.offload](Result<Ok> stored) {
+    // Run where the store hands its finishes (a network thread, in the program), not on the database
+    // thread: writing the answer out is the larger part of an exchange's work.
+    auto finish = [answer, full, respond, metrics = m_parts.metrics](Result<Ok> stored) {
         if (*full)
             return respond(errorResponse(http::status::payload_too_large, "the account would hold more than 32 KB for this game"));
         if (!stored && metrics)
@@ -198,8 +200,6 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
             return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
         if (!*answer)
             return respond(errorResponse(http::status::not_found, "no such player"));
-        if (offload)
-            return offload([answer, respond] { respond(jsonResponse(http::status::ok, answerJson(**answer).dump())); });
         respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
     };
     if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client, std::move(player)))

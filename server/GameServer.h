@@ -39,9 +39,6 @@ public:
         StoreWorkers* store { nullptr };
         HelloCounter* hellos { nullptr };
         Metrics* metrics { nullptr };                 // none: failures go uncounted
-        // Runs a task on a network thread. A sync answer is written out there, so that the database
-        // thread moves on to the next exchange at once. None: on the database thread.
-        std::function<void(std::function<void()>)> offload;
         std::optional<PageFiles> page;                // none: /lexorb/ answers 404
         std::unique_ptr<SeasonsFile> seasons;         // none: /seasons.json answers 404
         std::optional<ReleaseFolder> releases;        // none: /updates/ answers 404

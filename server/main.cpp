@@ -38,6 +38,8 @@
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
+
 namespace {
 
 namespace asio = boost::asio;
@@ -202,7 +204,7 @@ int main(int argc, char** argv)
 
     asio::io_context io { settings.threads };
     parts.io = &io;
-    parts.offload = [&io](std::function<void()> task) { asio::post(io, std::move(task)); };
+    store.value()->finishElsewhere([&io](std::function<void()> task) { asio::post(io, std::move(task)); });
     GameServer game(std::move(parts));
     RateLimiter limiter({ static_cast<double>(settings.ratePerSecond), static_cast<double>(settings.rateBurst), settings.rateExempt });
     auto admit = [&limiter](std::string const& address, Request const& request) {
@@ -285,7 +287,10 @@ int main(int argc, char** argv)
 
     std::vector<std::thread> threads;
     for (int i = 1; i < settings.threads; ++i)
-        threads.emplace_back([&] { io.run(); });
+        threads.emplace_back([&] {
+            pthread_setname_np(pthread_self(), "lexorb-network");
+            io.run();
+        });
     io.run();
     for (auto& thread : threads)
         thread.join();

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <iostream>
+#include <pthread.h>
 #include <string_view>
 
 namespace lexorb::server {
@@ -52,6 +53,7 @@ SqliteCheckpointer::~SqliteCheckpointer()
 
 void SqliteCheckpointer::run()
 {
+    pthread_setname_np(pthread_self(), "lexorb-checkpts");
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, m_limits.interval, [this] { return m_stopping; })) {
         lock.unlock();

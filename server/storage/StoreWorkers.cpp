@@ -2,6 +2,7 @@
 #include "server/storage/StoreWorkers.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <optional>
 
 namespace lexorb::server {
@@ -33,7 +34,11 @@ StoreWorkers::StoreWorkers(std::vector<std::unique_ptr<AccountStore>> stores, st
     , m_budget(budget)
 {
     for (auto& store : m_stores)
-        m_threads.emplace_back([this, &store] { work(*store); });
+        m_threads.emplace_back([this, &store] {
+            // Named for an operator's `top -H` and for profiles.
+            pthread_setname_np(pthread_self(), "lexorb-database");
+            work(*store);
+        });
 }
 
 StoreWorkers::~StoreWorkers() { stop(); }
@@ -174,12 +179,23 @@ void StoreWorkers::runTransactions(AccountStore& store, std::vector<Queued>& tra
     std::vector<std::optional<Result<Ok>>> byPosting(transactions.size());
     for (std::size_t k = 0; k < order.size() && k < outcomes.size(); ++k)
         byPosting[order[k]] = std::move(outcomes[k]);
+    using Finished = std::vector<std::pair<Finish, Result<Ok>>>;
+    auto finished = std::make_shared<Finished>();
     for (std::size_t i = 0; i < transactions.size(); ++i) {
         Result<Ok> outcome = byPosting[i] ? std::move(*byPosting[i]) : Result<Ok> { Error { "the store gave no outcome" } };
         if (!outcome)
             m_failures.report(outcome.error());
-        transactions[i].finish(std::move(outcome));
+        finished->emplace_back(std::move(transactions[i].finish), std::move(outcome));
+        if (m_hand && (finished->size() == finishesHandedTogether || i + 1 == transactions.size())) {
+            m_hand([finished] {
+                for (auto& [finish, outcome] : *finished)
+                    finish(std::move(outcome));
+            });
+            finished = std::make_shared<Finished>();
+        }
     }
+    for (auto& [finish, outcome] : *finished)
+        finish(std::move(outcome));
 }
 
 void StoreWorkers::noteCost(std::string const& client, std::chrono::steady_clock::duration took)

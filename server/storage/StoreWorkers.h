@@ -40,6 +40,7 @@ public:
     static constexpr std::chrono::microseconds batchBudget { 3000 };
     static constexpr std::chrono::microseconds sqliteBatchBudget { 1000 };
     static constexpr std::size_t maxTransactionsTogether = 64;
+    static constexpr std::size_t finishesHandedTogether = 8;
 
     // Opens every connection before any thread starts, so a database that cannot be reached stops
     // the server at start-up rather than at its first request. One client may hold at most a quarter
@@ -61,6 +62,12 @@ public:
     [[nodiscard]] bool postTransaction(AccountStore::Work work, Finish finish, std::string const& client = {}, std::string lockKey = {});
     // Runs every job already posted, then ends the threads. Later posts are refused.
     void stop();
+    // Where the transactions' finishes run: by default on the database thread, after the commit. Given
+    // `hand` (which runs a task on another thread), a batch's finishes are handed on in a few tasks,
+    // so that the database thread goes on to its next batch at once and wakes another thread a few
+    // times per batch rather than once per transaction. Set before the first post.
+    using Hand = std::function<void(std::function<void()>)>;
+    void finishElsewhere(Hand hand) { m_hand = std::move(hand); }
     // Tells the operator of a storage failure, once per kind. The outcomes of transactions are told
     // here already; a job tells its own. Safe from any thread.
     void reportFailure(Error const& error) { m_failures.report(error); }
@@ -94,6 +101,7 @@ private:
     std::size_t m_maxQueuedPerClient;
     std::chrono::microseconds m_budget;
     StorageFailures m_failures;
+    Hand m_hand;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::map<std::string, Client, std::less<>> m_clients;   // those with work waiting, and recent ones
