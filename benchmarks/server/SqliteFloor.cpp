@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     }
     double seconds = argc > 2 ? std::atof(argv[2]) : 10;
     int batch = argc > 3 ? std::atoi(argv[3]) : 64;
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);   // as the server sets it
     sqlite3* database = nullptr;
     if (sqlite3_open_v2(argv[1], &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return 1;

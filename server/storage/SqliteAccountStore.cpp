@@ -284,6 +284,10 @@ private:
 
 Result<std::unique_ptr<SqliteAccountStore>> SqliteAccountStore::open(std::string const& path, Checkpoints checkpoints, std::chrono::milliseconds timeout)
 {
+    // SQLite counts every allocation it makes under one process-wide lock, for statistics nobody
+    // here reads: on the writer's thread that lock is taken several times per statement. Settable
+    // only before SQLite's first use; if something else used it first, the counting stays.
+    [[maybe_unused]] static int const uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (path != ":memory:")
         if (auto writable = checkWritable(path); !writable)
             return writable.error();
