@@ -104,22 +104,30 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
         first.waiting.pop_front();
     } else {
         // Transactions, one per client in turn, while the batch's expected time stays within budget;
-        // the first is always taken, however costly, so that every client moves on.
+        // the first is always taken, however costly, so that every client moves on. One expected to
+        // take more than an eighth of the budget runs alone: a client waiting behind it then waits
+        // for its time, not for a whole batch of such, and its own cheap exchange is not held to the
+        // end of one either. (A full account's exchange takes about a quarter of SQLite's budget;
+        // an ordinary one, a fortieth.)
+        double const budget = static_cast<double>(m_budget.count());
         double expected = 0;
-        for (bool tookAny = true; tookAny && taken.size() < maxTransactionsTogether;) {
+        bool alone = false;   // the batch holds one costly transaction, and nothing more
+        for (bool tookAny = true; tookAny && !alone && taken.size() < maxTransactionsTogether;) {
             tookAny = false;
             for (std::string const& name : m_turns) {
-                if (taken.size() >= maxTransactionsTogether)
-                    break;
                 Client& client = m_clients.find(name)->second;
                 if (client.waiting.empty() || client.waiting.front().job)
                     continue;
-                if (!taken.empty() && expected + client.costMicros > static_cast<double>(m_budget.count()))
+                bool costly = client.costMicros > budget / 8;
+                if (!taken.empty() && (costly || expected + client.costMicros > budget))
                     continue;
                 expected += client.costMicros;
                 taken.push_back(std::move(client.waiting.front()));
                 client.waiting.pop_front();
                 tookAny = true;
+                alone = costly;
+                if (alone || taken.size() >= maxTransactionsTogether)
+                    break;
             }
         }
     }

@@ -271,5 +271,65 @@ TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
     EXPECT_EQ(balance(*accounts.value(), "tk_light"), 2);
 }
 
+// Transactions that each take a quarter of the budget would fit four to a batch, and an exchange
+// sharing a batch with them is answered only once all have run. Each such one runs in a batch of its
+// own instead: another client's exchange is answered before the next of them starts.
+TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
+{
+    TempDatabase database;
+    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(database.path());
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    }, 1, 40);
+    ASSERT_TRUE(workers) << workers.error().message;
+    StoreWorkers& store = *workers.value();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    auto note = [&](std::string what) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(what));
+        changed.notify_all();
+    };
+    auto costly = [&](int number) {
+        AccountStore::Work write = credit("tk_heavy", 1);
+        return [&, write, number](AccountTransaction& transaction) {
+            note("heavy " + std::to_string(number) + " runs");
+            std::this_thread::sleep_for(StoreWorkers::batchBudget / 4);
+            return write(transaction);
+        };
+    };
+    auto finished = [&](std::string what) { return [&, what](Result<Ok>) { note(what + " answered"); }; };
+    // The store learns what the costly client's transactions take.
+    ASSERT_TRUE(store.postTransaction(costly(0), finished("heavy 0"), "192.0.2.1"));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return events.size() == 2; });
+        events.clear();
+    }
+    bool released = false;
+    ASSERT_TRUE(store.post([&](AccountStore&) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    }));
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(store.postTransaction(costly(i), finished("heavy " + std::to_string(i)), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), finished("light"), "198.51.100.7"));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    store.stop();
+
+    auto position = [&](std::string const& what) { return std::find(events.begin(), events.end(), what) - events.begin(); };
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_LT(position("light answered"), position("heavy 2 runs"));
+    EXPECT_LT(position("heavy 1 answered"), position("heavy 2 runs"));
+}
+
 }
 }
