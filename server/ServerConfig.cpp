@@ -9,6 +9,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace lexorb::server {
 
@@ -165,6 +166,10 @@ Result<ServerConfig> readConfig(std::vector<std::string> const& arguments, Envir
         return Error { "TLS needs both --tls-cert and --tls-key" };
     if (config.storeWorkers == 0)
         config.storeWorkers = config.postgres.empty() ? 1 : 4;
+    // A core each, up to four: beyond that the threads wait on one another more than they serve, since
+    // on SQLite one writer sets the pace.
+    if (config.threads == 0)
+        config.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
     return config;
 }
 
@@ -188,7 +193,7 @@ usage: lexorb-server [options]      every option also reads from its environment
   --cors-origins LIST     LEXORB_SERVER_CORS_ORIGINS   origins whose pages may read answers
                                                        (lexorb://lexorb.localhost)
   --games LIST            LEXORB_SERVER_GAMES          game ids the server accepts (lexorb)
-  --threads N             LEXORB_SERVER_THREADS        network threads (2)
+  --threads N             LEXORB_SERVER_THREADS        network threads (one per core, 2 to 4)
   --store-workers N       LEXORB_SERVER_STORE_WORKERS  database connections (1 SQLite, 4 PostgreSQL)
   --access-log WHERE      LEXORB_SERVER_ACCESS_LOG     "-" standard output, "off", or a file (-)
   --read-timeout-ms N     LEXORB_SERVER_READ_TIMEOUT_MS  a request must arrive within this (10000)

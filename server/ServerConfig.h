@@ -24,7 +24,7 @@ struct ServerConfig {
     std::string tlsCertificate, tlsKey;           // both or neither; PEM files
     std::set<std::string, std::less<>> corsOrigins { "lexorb://lexorb.localhost" };
     std::set<std::string, std::less<>> games { "lexorb" };
-    int threads { 2 };                            // network threads
+    int threads { 0 };                            // network threads; 0: one per core, from 2 to 4
     int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
     std::set<std::string, std::less<>> trustedProxies;   // whose X-Forwarded-For names the client
