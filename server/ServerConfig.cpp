@@ -165,7 +165,8 @@ Result<ServerConfig> readConfig(std::vector<std::string> const& arguments, Envir
     if (config.tlsCertificate.empty() != config.tlsKey.empty())
         return Error { "TLS needs both --tls-cert and --tls-key" };
     if (config.storeWorkers == 0)
-        config.storeWorkers = config.postgres.empty() ? 1 : 4;
+        // On PostgreSQL a connection waits out a round trip for every statement: eight keep it busy.
+        config.storeWorkers = config.postgres.empty() ? 1 : 8;
     // A core each, up to four: beyond that the threads wait on one another more than they serve, since
     // on SQLite one writer sets the pace.
     if (config.threads == 0)
@@ -194,7 +195,7 @@ usage: lexorb-server [options]      every option also reads from its environment
                                                        (lexorb://lexorb.localhost)
   --games LIST            LEXORB_SERVER_GAMES          game ids the server accepts (lexorb)
   --threads N             LEXORB_SERVER_THREADS        network threads (one per core, 2 to 4)
-  --store-workers N       LEXORB_SERVER_STORE_WORKERS  database connections (1 SQLite, 4 PostgreSQL)
+  --store-workers N       LEXORB_SERVER_STORE_WORKERS  database connections (1 SQLite, 8 PostgreSQL)
   --access-log WHERE      LEXORB_SERVER_ACCESS_LOG     "-" standard output, "off", or a file (-)
   --read-timeout-ms N     LEXORB_SERVER_READ_TIMEOUT_MS  a request must arrive within this (10000)
   --db-timeout-ms N       LEXORB_SERVER_DB_TIMEOUT_MS  sync and health answer 503 when the database

@@ -25,7 +25,7 @@ struct ServerConfig {
     std::set<std::string, std::less<>> corsOrigins { "lexorb://lexorb.localhost" };
     std::set<std::string, std::less<>> games { "lexorb" };
     int threads { 0 };                            // network threads; 0: one per core, from 2 to 4
-    int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 4 for PostgreSQL
+    int storeWorkers { 0 };                       // database threads; 0: 1 for SQLite, 8 for PostgreSQL
     std::string accessLog { "-" };                // "-": standard output, "off", or a file appended to
     std::set<std::string, std::less<>> trustedProxies;   // whose X-Forwarded-For names the client
     std::string metricsHost;                      // empty: no metrics listener

@@ -104,12 +104,16 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
         first.waiting.pop_front();
     } else {
         // Transactions, one per client in turn, while the batch's expected time stays within budget;
-        // the first is always taken, however costly, so that every client moves on. One expected to
-        // take more than an eighth of the budget runs alone: a client waiting behind it then waits
-        // for its time, not for a whole batch of such, and its own cheap exchange is not held to the
-        // end of one either. (A full account's exchange takes about a quarter of SQLite's budget;
-        // an ordinary one, a fortieth.)
+        // the first is always taken, however costly, so that every client moves on. A costly one
+        // runs alone: one expected to take more than an eighth of the budget and more than four
+        // times what the cheapest client of late takes. That client then waits for one
+        // such, not for a batch of them, and its own cheap exchange is not held to the end of one
+        // either; clients alike in cost share their commits as ever. (A full account's exchange on
+        // SQLite takes about a quarter of its budget; an ordinary one, a fortieth.)
         double const budget = static_cast<double>(m_budget.count());
+        auto costly = [&](Client const& client) {
+            return client.costMicros > budget / 8 && m_cheapestRecentMicros > 0 && client.costMicros > 4 * m_cheapestRecentMicros;
+        };
         double expected = 0;
         bool alone = false;   // the batch holds one costly transaction, and nothing more
         for (bool tookAny = true; tookAny && !alone && taken.size() < maxTransactionsTogether;) {
@@ -118,14 +122,14 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
                 Client& client = m_clients.find(name)->second;
                 if (client.waiting.empty() || client.waiting.front().job)
                     continue;
-                bool costly = client.costMicros > budget / 8;
-                if (!taken.empty() && (costly || expected + client.costMicros > budget))
+                bool runsAlone = costly(client);
+                if (!taken.empty() && (runsAlone || expected + client.costMicros > budget))
                     continue;
                 expected += client.costMicros;
                 taken.push_back(std::move(client.waiting.front()));
                 client.waiting.pop_front();
                 tookAny = true;
-                alone = costly;
+                alone = runsAlone;
                 if (alone || taken.size() >= maxTransactionsTogether)
                     break;
             }
@@ -214,6 +218,9 @@ void StoreWorkers::noteCost(std::string const& client, std::chrono::steady_clock
     double micros = std::chrono::duration<double, std::micro>(took).count();
     double& cost = found->second.costMicros;
     cost = cost == 0 ? micros : 0.7 * cost + 0.3 * micros;
+    // The least of the clients' costs, as each is noted, rising by a hundredth at every note: a cheap
+    // client that has gone quiet stops counting after some hundreds of others' transactions.
+    m_cheapestRecentMicros = m_cheapestRecentMicros == 0 ? cost : std::min(m_cheapestRecentMicros * 1.01, cost);
 }
 
 }

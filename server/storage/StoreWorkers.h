@@ -107,6 +107,7 @@ private:
     std::map<std::string, Client, std::less<>> m_clients;   // those with work waiting, and recent ones
     std::deque<std::string> m_turns;                        // clients with work waiting, next first
     std::size_t m_queued { 0 };
+    double m_cheapestRecentMicros { 0 };   // what the cheapest client of late takes; see noteCost
     bool m_stopping { false };
     std::vector<std::thread> m_threads;
 };

@@ -272,8 +272,9 @@ TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
 }
 
 // Transactions that each take a quarter of the budget would fit four to a batch, and an exchange
-// sharing a batch with them is answered only once all have run. Each such one runs in a batch of its
-// own instead: another client's exchange is answered before the next of them starts.
+// sharing a batch with them is answered only once all have run. Beside a client whose exchanges are
+// far cheaper, each such one runs in a batch of its own instead: the cheap exchange is answered
+// before the next of them starts.
 TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
 {
     TempDatabase database;
@@ -303,11 +304,12 @@ TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
         };
     };
     auto finished = [&](std::string what) { return [&, what](Result<Ok>) { note(what + " answered"); }; };
-    // The store learns what the costly client's transactions take.
+    // The store learns what each client's transactions take.
     ASSERT_TRUE(store.postTransaction(costly(0), finished("heavy 0"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), finished("light 0"), "198.51.100.7"));
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return events.size() == 2; });
+        changed.wait(lock, [&] { return events.size() == 3; });
         events.clear();
     }
     bool released = false;
@@ -329,6 +331,61 @@ TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
     ASSERT_EQ(events.size(), 9u);
     EXPECT_LT(position("light answered"), position("heavy 2 runs"));
     EXPECT_LT(position("heavy 1 answered"), position("heavy 2 runs"));
+}
+
+// Clients alike in cost still share commits, however long their transactions: on PostgreSQL every
+// exchange takes its round trips, and a commit of its own for each would make the disk the pace.
+TEST(StoreBatch, ClientsAlikeInCostShareABatch)
+{
+    TempDatabase database;
+    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(database.path());
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    }, 1, 40);
+    ASSERT_TRUE(workers) << workers.error().message;
+    StoreWorkers& store = *workers.value();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    auto note = [&](std::string what) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(what));
+        changed.notify_all();
+    };
+    auto slow = [&](std::string name) {
+        AccountStore::Work write = credit("tk_" + name, 1);
+        return [&, write, name](AccountTransaction& transaction) {
+            note(name + " runs");
+            std::this_thread::sleep_for(StoreWorkers::batchBudget / 4);
+            return write(transaction);
+        };
+    };
+    auto finished = [&](std::string what) { return [&, what](Result<Ok>) { note(what + " answered"); }; };
+    ASSERT_TRUE(store.postTransaction(slow("one"), finished("one"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(slow("two"), finished("two"), "192.0.2.2"));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return events.size() == 4; });
+        events.clear();
+    }
+    bool released = false;
+    ASSERT_TRUE(store.post([&](AccountStore&) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+    }));
+    ASSERT_TRUE(store.postTransaction(slow("one again"), finished("one again"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(slow("two again"), finished("two again"), "192.0.2.2"));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    store.stop();
+
+    EXPECT_EQ(events, (std::vector<std::string> { "one again runs", "two again runs", "one again answered", "two again answered" }));
 }
 
 }
