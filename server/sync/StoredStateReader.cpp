@@ -12,6 +12,7 @@
 #include "base/SyncBounds.h"
 #include "server/sync/JsonFields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,18 +24,6 @@ namespace lexorb::server {
 namespace {
 
 using Limits = GameStateLimits;
-
-// The characters of ids, season keys and days, none of which JSON escapes; any other character in a
-// string, an escape's backslash included, is not the written form of a valid state.
-constexpr std::array<bool, 256> plainCharacters = [] {
-    std::array<bool, 256> plain {};
-    for (char c = 'a'; c <= 'z'; ++c)
-        plain[static_cast<unsigned char>(c)] = true;
-    for (char c = '0'; c <= '9'; ++c)
-        plain[static_cast<unsigned char>(c)] = true;
-    plain[static_cast<unsigned char>('-')] = true;
-    return plain;
-}();
 
 // One text read from the front, each step taking exactly the bytes dump() writes there or nothing.
 class WrittenText {
@@ -59,17 +48,19 @@ public:
         return true;
     }
 
-    // A string of plain characters; its contents, which stay valid as long as the text.
-    std::optional<std::string_view> plainString()
+    // The bytes between a quote and the next one, which stay valid as long as the text. They are the
+    // string itself only when they hold no escape: every caller holds them to a pattern (isItemId,
+    // isSeasonKey, isDayKey) that admits a-z, 0-9 and "-" alone, so a backslash is refused there.
+    std::optional<std::string_view> quoted()
     {
         if (!take('"'))
             return std::nullopt;
-        std::size_t start = m_at;
-        while (m_at < m_text.size() && plainCharacters[static_cast<unsigned char>(m_text[m_at])])
-            ++m_at;
-        if (!take('"'))
+        std::size_t end = m_text.find('"', m_at);
+        if (end == std::string_view::npos)
             return std::nullopt;
-        return m_text.substr(start, m_at - 1 - start);
+        std::string_view contents = m_text.substr(m_at, end - m_at);
+        m_at = end + 1;
+        return contents;
     }
 
     // A whole number from 0 to `highest` as dump() writes it: "0", or digits with no leading zero.
@@ -140,11 +131,13 @@ std::optional<std::vector<std::string>> writtenInv(std::string_view text)
     if (!in.take('['))
         return std::nullopt;
     std::vector<std::string_view> ids;
+    // Commas only ever separate the entries of the written form: an upper bound, and exact there.
+    ids.reserve(std::min<std::size_t>(Limits::maxItems, static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1));
     if (!in.take(']')) {
         do {
             if (ids.size() == Limits::maxItems)
                 return std::nullopt;
-            auto id = in.plainString();
+            auto id = in.quoted();
             if (!id || !syncBounds::isItemId(*id))
                 return std::nullopt;
             ids.push_back(*id);
@@ -164,7 +157,10 @@ bool writtenTiers(WrittenText& in, std::vector<int>& tiers)
         return false;
     if (in.take(']'))
         return true;
+    // Gathered first and then copied once: a list grown one tier at a time would allocate several times.
     std::array<bool, Limits::maxTierIndex + 1> claimed {};
+    std::array<int, syncBounds::maxTiers> kept;
+    std::size_t keptCount = 0;
     std::size_t entries = 0;
     do {
         if (entries == syncBounds::maxTiers)
@@ -175,10 +171,13 @@ bool writtenTiers(WrittenText& in, std::vector<int>& tiers)
             return false;
         if (!claimed[static_cast<std::size_t>(*tier)]) {
             claimed[static_cast<std::size_t>(*tier)] = true;
-            tiers.push_back(static_cast<int>(*tier));
+            kept[keptCount++] = static_cast<int>(*tier);
         }
     } while (in.take(','));
-    return in.take(']');
+    if (!in.take(']'))
+        return false;
+    tiers.assign(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(keptCount));
+    return true;
 }
 
 std::optional<std::map<std::string, SeasonProgress>> writtenSeasons(std::string_view text)
@@ -192,7 +191,7 @@ std::optional<std::map<std::string, SeasonProgress>> writtenSeasons(std::string_
         do {
             if (seasons.size() == Limits::maxSeasons)
                 return std::nullopt;
-            auto key = in.plainString();
+            auto key = in.quoted();
             // Each key once and in std::map's order, as dump() writes them: a repeated key (which the
             // JSON reader would settle one way or the other) is not the written form.
             if (!key || !syncBounds::isSeasonKey(*key) || (!seasons.empty() && !(previous < *key)))
@@ -223,7 +222,7 @@ std::optional<DailyState> writtenDaily(std::string_view text)
     DailyState daily;
     if (!in.take("{\"last\":"))
         return std::nullopt;
-    auto last = in.plainString();
+    auto last = in.quoted();
     if (!last || !(last->empty() || isDayKey(*last)) || !in.take(",\"step\":"))
         return std::nullopt;
     auto step = in.count(syncBounds::maxDailyStep);
