@@ -24,8 +24,8 @@ GameState smallState()
     return GameState { { "winter-scene", "fx-winter" }, { { "winter-2026", { 12, { 0, 1 }, {} } } }, { "2026-12-10", 1, 1 } };
 }
 
-// Every item an account may own, with ids of 20 to 64 characters, and ten seasons a year for twelve
-// years with claims on both tracks.
+// Every item an account may own, with ids of 20 to 64 characters, and ten seasons a year for eight
+// years with claims on both tracks: about 30 KB, within what the server lets one account hold.
 GameState fullState()
 {
     GameState state;
@@ -36,7 +36,7 @@ GameState fullState()
         state.inv.push_back(std::move(id));
     }
     char const* ids[] = { "winter", "spring", "summer", "autumn", "newyear", "halloween", "ramadan", "eid", "eidadha", "extra" };
-    for (int year = 2026; year < 2038; ++year)
+    for (int year = 2026; year < 2034; ++year)
         for (char const* id : ids)
             state.seasons[std::string(id) + "-" + std::to_string(year)] = { 3300 + year, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }, { 1, 3, 5, 7, 9 } };
     state.daily = { "2026-12-10", 4, 365 };
