@@ -2,6 +2,7 @@
 #include "server/sync/GameState.h"
 
 #include "server/sync/JsonFields.h"
+#include "server/sync/TextIndex.h"
 
 #include <algorithm>
 #include <string_view>
@@ -25,14 +26,19 @@ bool appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t
     // Long lists (a full inventory) are looked up in a set: scanning one for each entry of the other
     // would cost more than all the rest of an exchange.
     if (into.size() * from.size() > 4096) {
-        // Views, not copies, of the ids: with room reserved beforehand nothing moves while they are held.
-        using Key = std::conditional_t<std::is_same_v<T, std::string>, std::string_view, T>;
-        if (into.size() < limit)
-            into.reserve(std::min(limit, into.size() + from.size()));
-        std::unordered_set<Key> have(into.begin(), into.end());
-        for (T const& value : from)
-            if (into.size() < limit && have.insert(value).second)
-                into.push_back(value);
+        if constexpr (std::is_same_v<T, std::string>) {
+            TextIndex<std::vector<std::string>> have(into, into.size() + from.size());
+            for (std::size_t i = 0; i < into.size(); ++i)
+                (void)have.add(into[i], i);
+            for (std::string const& value : from)
+                if (into.size() < limit && have.add(value, into.size()))
+                    into.push_back(value);
+        } else {
+            std::unordered_set<T> have(into.begin(), into.end());
+            for (T const& value : from)
+                if (into.size() < limit && have.insert(value).second)
+                    into.push_back(value);
+        }
         return into.size() != before;
     }
     for (T const& value : from)

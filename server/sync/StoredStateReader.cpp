@@ -11,11 +11,11 @@
 
 #include "base/SyncBounds.h"
 #include "server/sync/JsonFields.h"
+#include "server/sync/TextIndex.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,39 +89,21 @@ private:
 };
 
 // The ids in the order written, each once: the first of a repeat is kept, as invFromJson keeps it.
-// A long list is looked up in one open-addressed table of indexes rather than a node-per-id set.
 std::vector<std::string> firstOfEach(std::vector<std::string_view> const& ids)
 {
     std::vector<std::string> items;
     items.reserve(ids.size());
     constexpr std::size_t scannedUpTo = 16;
     if (ids.size() <= scannedUpTo) {
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            bool repeated = false;
-            for (std::size_t j = 0; j < i && !repeated; ++j)
-                repeated = ids[j] == ids[i];
-            if (!repeated)
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (std::find(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(i), ids[i]) == ids.begin() + static_cast<std::ptrdiff_t>(i))
                 items.emplace_back(ids[i]);
-        }
         return items;
     }
-    std::size_t slots = 1;
-    while (slots < 2 * ids.size())
-        slots *= 2;
-    std::vector<std::uint32_t> table(slots, 0);   // an index into ids plus one; 0 is free
-    std::hash<std::string_view> hash;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        std::size_t slot = hash(ids[i]) & (slots - 1);
-        bool repeated = false;
-        while (table[slot] != 0 && !repeated) {
-            repeated = ids[table[slot] - 1] == ids[i];
-            slot = (slot + 1) & (slots - 1);
-        }
-        if (repeated)
-            continue;
-        table[slot] = static_cast<std::uint32_t>(i + 1);
-        items.emplace_back(ids[i]);
-    }
+    TextIndex<std::vector<std::string_view>> seen(ids, ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (seen.add(ids[i], i))
+            items.emplace_back(ids[i]);
     return items;
 }
 

@@ -1,6 +1,7 @@
 // The server's rules in-process: which part of a delta an exchange applies, how states merge, the
 // seasons document's validity, the settings, what the access log lets through, the rate limit, and
 // which storage failures are told.
+#include "base/SplitMix64.h"
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
@@ -139,6 +140,30 @@ TEST(ServerRules, SaysWhetherAMergeChangedTheAccount)
         GameState merged = c.into;
         EXPECT_EQ(mergeInto(merged, c.sent), c.changed) << c.what;
         EXPECT_EQ(merged != c.into, c.changed) << c.what;
+    }
+}
+
+// Long inventories are merged through a lookup table, short ones by scanning: both give what a plain
+// scan gives, repeats and the bound included.
+TEST(ServerRules, MergesLongInventoriesAsShortOnes)
+{
+    constexpr std::uint64_t seed = 512;
+    SplitMix64 random(seed);
+    auto someIds = [&](std::size_t count) {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < count; ++i)
+            ids.push_back("item-" + std::to_string(random.below(700)) + (random.below(2) ? "-with-a-name-too-long-to-fit-inline" : ""));
+        return ids;
+    };
+    for (int round = 0; round < 200; ++round) {
+        GameState account { someIds(random.below(513)), {}, {} };
+        GameState sent { someIds(random.below(513)), {}, {} };
+        std::vector<std::string> expected = account.inv;
+        for (std::string const& id : sent.inv)
+            if (expected.size() < GameStateLimits::maxItems && std::find(expected.begin(), expected.end(), id) == expected.end())
+                expected.push_back(id);
+        mergeInto(account, sent);
+        ASSERT_EQ(account.inv, expected) << "seed " << seed << ", round " << round;
     }
 }
 
