@@ -98,6 +98,9 @@ BENCHMARK_CAPTURE(writeDirectly, full, Account::Full)->Unit(benchmark::kMicrosec
 // The console's lines, and each run's time kept for the ratios printed after them.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    // Plain lines: ./bench's output is read in logs as much as on a terminal.
+    RatioReporter() : ConsoleReporter(OO_None) { }
+
     void ReportRuns(std::vector<Run> const& runs) override
     {
         for (Run const& run : runs)
