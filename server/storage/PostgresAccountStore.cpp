@@ -2,6 +2,9 @@
 // and every value travels as a parameter, never inside the statement's text.
 #include "server/storage/PostgresAccountStore.h"
 
+#include "server/sync/StoredStateReader.h"
+#include "server/sync/StoredStateWriter.h"
+
 #include <libpq-fe.h>
 
 #include <poll.h>
@@ -108,9 +111,11 @@ public:
         return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
     }
     int rows() const { return PQntuples(m_result); }
-    std::string text(int row, int column) const
+    std::string text(int row, int column) const { return std::string(textView(row, column)); }
+    // Valid as long as this result.
+    std::string_view textView(int row, int column) const
     {
-        return std::string(PQgetvalue(m_result, row, column), static_cast<std::size_t>(PQgetlength(m_result, row, column)));
+        return std::string_view(PQgetvalue(m_result, row, column), static_cast<std::size_t>(PQgetlength(m_result, row, column)));
     }
     // None for anything but a whole number that fits 64 bits.
     std::optional<std::int64_t> integer(int row, int column) const
@@ -249,7 +254,7 @@ public:
         if (row.value()->rows() == 0)
             return GameState {};
         QueryResult const& found = *row.value();
-        return gameStateFromColumns(found.text(0, 0), found.text(0, 1), found.text(0, 2));
+        return readStoredState(found.textView(0, 0), found.textView(0, 1), found.textView(0, 2));
     }
 
     Result<std::optional<ExchangeMark>> lastExchange(std::string const& player, std::string const& game, std::string const& device) override
@@ -275,7 +280,7 @@ public:
     Result<Ok> writeGameState(std::string const& player, std::string const& game, GameState const& state) override
     {
         return done(runPrepared(m_connection, m_timeout, "upsert_game",
-            { player, game, invToJson(state).dump(), seasonsToJson(state).dump(), dailyToJson(state).dump() }));
+            { player, game, storedInvText(state), storedSeasonsText(state), storedDailyText(state) }));
     }
 
     Result<Ok> writeExchange(std::string const& player, std::string const& game, std::string const& device, ExchangeMark mark) override

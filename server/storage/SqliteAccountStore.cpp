@@ -1,6 +1,9 @@
 // The SQLite storage; see SqliteAccountStore.h. Every statement is prepared once, when the store opens.
 #include "server/storage/SqliteAccountStore.h"
 
+#include "server/sync/StoredStateReader.h"
+#include "server/sync/StoredStateWriter.h"
+
 #include <sqlite3.h>
 
 #include <sys/statvfs.h>
@@ -140,10 +143,12 @@ public:
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
     // Text, a real or an integer too large for 64 bits would read as some integer all the same.
     bool isInteger(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER; }
-    std::string text(int column) const
+    std::string text(int column) const { return std::string(textView(column)); }
+    // Valid until the statement steps or resets.
+    std::string_view textView(int column) const
     {
         auto const* bytes = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
-        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string();
+        return bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column))) : std::string_view();
     }
 
 private:
@@ -229,7 +234,7 @@ public:
             select.reset();
             return GameState {};
         }
-        auto state = gameStateFromColumns(select.text(0), select.text(1), select.text(2));
+        auto state = readStoredState(select.textView(0), select.textView(1), select.textView(2));
         select.reset();
         return state;
     }
@@ -257,9 +262,9 @@ public:
     {
         return m_statements.upsertGame.bind(1, player)
             .bind(2, game)
-            .bind(3, invToJson(state).dump())
-            .bind(4, seasonsToJson(state).dump())
-            .bind(5, dailyToJson(state).dump())
+            .bind(3, storedInvText(state))
+            .bind(4, storedSeasonsText(state))
+            .bind(5, storedDailyText(state))
             .run();
     }
 

@@ -95,14 +95,14 @@ Result<std::optional<ExchangeAnswer>> runExchange(AccountTransaction& transactio
         return last.error();
 
     DeltaDecision decision = decideDelta(last.value(), request);
-    ExchangeAnswer answer { changedBalance(*balance.value(), decision.apply), state.value(), decision.applied };
+    ExchangeAnswer answer { changedBalance(*balance.value(), decision.apply), std::move(state).value(), decision.applied };
     // The unions and maximums are safe to repeat, so a repeated request still brings what it carries.
-    mergeInto(answer.state, request.state);
+    bool changed = mergeInto(answer.state, request.state);
 
     if (auto written = transaction.writeAccount(request.player, answer.gems); !written)
         return written.error();
     // Most exchanges bring nothing new: the stored state is then left as it is, unwritten.
-    if (answer.state != state.value())
+    if (changed)
         if (auto written = transaction.writeGameState(request.player, request.game, answer.state); !written)
             return written.error();
     if (decision.mark != last.value() && decision.mark != ExchangeMark {})

@@ -2,9 +2,11 @@
 #include "server/sync/GameState.h"
 
 #include "server/sync/JsonFields.h"
+#include "server/sync/TextIndex.h"
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 
 namespace lexorb::server {
@@ -16,21 +18,33 @@ using Limits = GameStateLimits;
 
 bool isSeasonKey(std::string_view key) { return syncBounds::isSeasonKey(key); }
 
+// True when anything was appended.
 template<typename T>
-void appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t limit)
+bool appendMissing(std::vector<T>& into, std::vector<T> const& from, std::size_t limit)
 {
+    std::size_t before = into.size();
     // Long lists (a full inventory) are looked up in a set: scanning one for each entry of the other
     // would cost more than all the rest of an exchange.
     if (into.size() * from.size() > 4096) {
-        std::unordered_set<T> have(into.begin(), into.end());
-        for (T const& value : from)
-            if (into.size() < limit && have.insert(value).second)
-                into.push_back(value);
-        return;
+        if constexpr (std::is_same_v<T, std::string>) {
+            TextIndex<std::vector<std::string>> have(into, into.size() + from.size());
+            for (std::size_t i = 0; i < into.size(); ++i)
+                (void)have.add(into[i], i);
+            for (std::string const& value : from)
+                if (into.size() < limit && have.add(value, into.size()))
+                    into.push_back(value);
+        } else {
+            std::unordered_set<T> have(into.begin(), into.end());
+            for (T const& value : from)
+                if (into.size() < limit && have.insert(value).second)
+                    into.push_back(value);
+        }
+        return into.size() != before;
     }
     for (T const& value : from)
         if (into.size() < limit && std::find(into.begin(), into.end(), value) == into.end())
             into.push_back(value);
+    return into.size() != before;
 }
 
 Result<std::vector<int>> tierList(Json const& value, std::string const& field)
@@ -52,23 +66,30 @@ Result<std::vector<int>> tierList(Json const& value, std::string const& field)
 
 // The account keeps the same bounds as one request, so that many requests cannot grow it past them:
 // beyond them new items and seasons are dropped (a real game's catalogue is far smaller).
-void mergeInto(GameState& account, GameState const& sent)
+bool mergeInto(GameState& account, GameState const& sent)
 {
-    appendMissing(account.inv, sent.inv, Limits::maxItems);
+    bool changed = appendMissing(account.inv, sent.inv, Limits::maxItems);
     for (auto const& [key, progress] : sent.seasons) {
         auto kept = account.seasons.find(key);
         if (kept == account.seasons.end()) {
             if (account.seasons.size() >= Limits::maxSeasons)
                 continue;
             kept = account.seasons.emplace(key, SeasonProgress {}).first;
+            changed = true;
         }
-        kept->second.pts = std::max(kept->second.pts, progress.pts);
-        appendMissing(kept->second.free, progress.free, Limits::maxTierIndex + 1);
-        appendMissing(kept->second.prem, progress.prem, Limits::maxTierIndex + 1);
+        if (progress.pts > kept->second.pts) {
+            kept->second.pts = progress.pts;
+            changed = true;
+        }
+        changed |= appendMissing(kept->second.free, progress.free, Limits::maxTierIndex + 1);
+        changed |= appendMissing(kept->second.prem, progress.prem, Limits::maxTierIndex + 1);
     }
     // Day keys compare as text in calendar order; an empty one (never claimed) is earliest.
-    if (!sent.daily.last.empty() && sent.daily.last > account.daily.last)
+    if (!sent.daily.last.empty() && sent.daily.last > account.daily.last) {
         account.daily = sent.daily;
+        changed = true;
+    }
+    return changed;
 }
 
 Result<std::vector<std::string>> invFromJson(Json const& value)

@@ -52,7 +52,8 @@ struct GameStateLimits {
 
 // Items and claimed tiers by union (new ones appended in the order sent), points by maximum, the
 // calendar by the later claim day. Merging the same state twice changes nothing the second time.
-void mergeInto(GameState& account, GameState const& sent);
+// True when the account took anything of `sent`: exactly when it no longer equals what it was.
+bool mergeInto(GameState& account, GameState const& sent);
 
 // Reads the `inv`, `seasons` and `daily` fields of an object; each may be absent (empty). Any field
 // of the wrong type, off its pattern or out of bounds is an error naming it.
@@ -68,7 +69,9 @@ Result<std::map<std::string, SeasonProgress>> seasonsFromJson(nlohmann::json con
 Result<DailyState> dailyFromJson(nlohmann::json const& value);
 
 // A state kept as the three columns' JSON texts, read with the same checks as a request: the server
-// wrote them, but a column edited by hand must not take the server down.
+// wrote them, but a column edited by hand must not take the server down. The whole way through a JSON
+// tree; the stores read by readStoredState (StoredStateReader.h), which comes here for any text not
+// in the written form and gives the same outcome for every text.
 Result<GameState> gameStateFromColumns(std::string_view inv, std::string_view seasons, std::string_view daily);
 
 }

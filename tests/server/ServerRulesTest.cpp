@@ -1,6 +1,7 @@
 // The server's rules in-process: which part of a delta an exchange applies, how states merge, the
 // seasons document's validity, the settings, what the access log lets through, the rate limit, and
 // which storage failures are told.
+#include "base/SplitMix64.h"
 #include "server/ServerConfig.h"
 #include "server/http/AccessLog.h"
 #include "server/http/HttpServer.h"
@@ -96,6 +97,74 @@ TEST(ServerRules, MergingTwiceChangesNothingMore)
     EXPECT_EQ(account, expected);
     mergeInto(account, sent);
     EXPECT_EQ(account, expected);
+}
+
+// An exchange writes the account's state back only when the merge says it changed: a change missed
+// would be lost, a change claimed would cost a write.
+TEST(ServerRules, SaysWhetherAMergeChangedTheAccount)
+{
+    GameState account { { "a", "b" }, { { "winter-2026", { 40, { 0, 1 }, { 2 } } } }, { "2026-12-10", 3, 10 } };
+    GameState fullAccount = account;
+    for (int i = 0; fullAccount.inv.size() < GameStateLimits::maxItems; ++i)
+        fullAccount.inv.push_back("item-" + std::to_string(i));
+    for (int i = 0; fullAccount.seasons.size() < GameStateLimits::maxSeasons; ++i)
+        fullAccount.seasons["s" + std::to_string(i) + "-2026"] = {};
+    GameState longAccount { { fullAccount.inv.begin(), fullAccount.inv.begin() + 300 }, {}, {} };
+    std::vector<std::string> longWithOneMore { fullAccount.inv.begin() + 1, fullAccount.inv.begin() + 302 };
+    struct Case {
+        char const* what;
+        GameState const& into;
+        GameState sent;
+        bool changed;
+    };
+    std::vector<Case> const cases {
+        { "nothing sent", account, {}, false },
+        { "the same state", account, account, false },
+        { "a known item", account, { { "b" }, {}, {} }, false },
+        { "a new item", account, { { "b", "c" }, {}, {} }, true },
+        { "a new item past the bound", fullAccount, { { "c" }, {}, {} }, false },
+        { "a long list of known items", fullAccount, { fullAccount.inv, {}, {} }, false },
+        { "a long list with one new item", longAccount, { longWithOneMore, {}, {} }, true },
+        { "a new season", account, { {}, { { "spring-2027", {} } }, {} }, true },
+        { "a new season past the bound", fullAccount, { {}, { { "spring-2027", { 5, { 1 }, {} } } }, {} }, false },
+        { "fewer points", account, { {}, { { "winter-2026", { 39, {}, {} } } }, {} }, false },
+        { "more points", account, { {}, { { "winter-2026", { 41, {}, {} } } }, {} }, true },
+        { "claimed tiers again", account, { {}, { { "winter-2026", { 0, { 1, 0 }, { 2 } } } }, {} }, false },
+        { "a new free tier", account, { {}, { { "winter-2026", { 0, { 5 }, {} } } }, {} }, true },
+        { "a new premium tier", account, { {}, { { "winter-2026", { 0, {}, { 0 } } } }, {} }, true },
+        { "an earlier gift", account, { {}, {}, { "2026-12-09", 6, 99 } }, false },
+        { "the same day, other counts", account, { {}, {}, { "2026-12-10", 6, 99 } }, false },
+        { "a later gift", account, { {}, {}, { "2026-12-11", 4, 11 } }, true },
+    };
+    for (Case const& c : cases) {
+        GameState merged = c.into;
+        EXPECT_EQ(mergeInto(merged, c.sent), c.changed) << c.what;
+        EXPECT_EQ(merged != c.into, c.changed) << c.what;
+    }
+}
+
+// Long inventories are merged through a lookup table, short ones by scanning: both give what a plain
+// scan gives, repeats and the bound included.
+TEST(ServerRules, MergesLongInventoriesAsShortOnes)
+{
+    constexpr std::uint64_t seed = 512;
+    SplitMix64 random(seed);
+    auto someIds = [&](std::size_t count) {
+        std::vector<std::string> ids;
+        for (std::size_t i = 0; i < count; ++i)
+            ids.push_back("item-" + std::to_string(random.below(700)) + (random.below(2) ? "-with-a-name-too-long-to-fit-inline" : ""));
+        return ids;
+    };
+    for (int round = 0; round < 200; ++round) {
+        GameState account { someIds(random.below(513)), {}, {} };
+        GameState sent { someIds(random.below(513)), {}, {} };
+        std::vector<std::string> expected = account.inv;
+        for (std::string const& id : sent.inv)
+            if (expected.size() < GameStateLimits::maxItems && std::find(expected.begin(), expected.end(), id) == expected.end())
+                expected.push_back(id);
+        mergeInto(account, sent);
+        ASSERT_EQ(account.inv, expected) << "seed " << seed << ", round " << round;
+    }
 }
 
 TEST(ServerRules, ChecksTheSeasonsDocumentAsTheGameDoes)
