@@ -202,7 +202,9 @@ TEST(ServerRules, ReadsFlagsOverEnvironmentOverDefaults)
     EXPECT_EQ(config.value().port, 9100);
     EXPECT_EQ(config.value().dataFolder, "/home/ann/.local/share/lexorb-server");
     EXPECT_EQ(config.value().games, (std::set<std::string, std::less<>> { "lexorb", "otherword" }));
-    EXPECT_EQ(config.value().storeWorkers, 4);
+    EXPECT_EQ(config.value().storeWorkers, 8);
+    EXPECT_GE(config.value().threads, 2);
+    EXPECT_LE(config.value().threads, 4);
     EXPECT_TRUE(config.value().corsOrigins.count("lexorb://lexorb.localhost"));
     auto proxies = readConfig({ "--trusted-proxies", "10.0.0.1, ::ffff:0:0:1,::1", "--metrics-listen", "[::1]:9464" }, lookup);
     ASSERT_TRUE(proxies) << proxies.error().message;
