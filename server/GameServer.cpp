@@ -200,7 +200,7 @@ void GameServer::sync(Request const& request, std::string const& client, Respond
             return respond(errorResponse(http::status::service_unavailable, "the accounts cannot be reached; try again"));
         if (!*answer)
             return respond(errorResponse(http::status::not_found, "no such player"));
-        respond(jsonResponse(http::status::ok, answerJson(**answer).dump()));
+        respond(jsonResponse(http::status::ok, answerText(**answer)));
     };
     if (!m_parts.store->postTransaction(std::move(work), std::move(finish), client, std::move(player)))
         respond(errorResponse(http::status::service_unavailable, "the server is busy; try again"));

@@ -1,6 +1,8 @@
 // The rules of one sync exchange; see Exchange.h.
 #include "server/sync/Exchange.h"
 
+#include "server/sync/StoredStateWriter.h"
+
 #include <algorithm>
 
 namespace lexorb::server {
@@ -109,6 +111,14 @@ Result<std::optional<ExchangeAnswer>> runExchange(AccountTransaction& transactio
         if (auto written = transaction.writeExchange(request.player, request.game, request.device, decision.mark); !written)
             return written.error();
     return std::optional<ExchangeAnswer> { std::move(answer) };
+}
+
+std::string answerText(ExchangeAnswer const& answer)
+{
+    // The members in the order of the tree's keys.
+    return std::string(R"({"applied":)") + (answer.applied ? "true" : "false") + R"(,"daily":)" + storedDailyText(answer.state)
+        + R"(,"gems":)" + std::to_string(answer.gems) + R"(,"inv":)" + storedInvText(answer.state) + R"(,"seasons":)"
+        + storedSeasonsText(answer.state) + "}";
 }
 
 nlohmann::json answerJson(ExchangeAnswer const& answer)

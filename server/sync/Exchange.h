@@ -56,6 +56,10 @@ std::int64_t changedBalance(std::int64_t balance, std::int64_t change);
 // server, never by a device).
 Result<std::optional<ExchangeAnswer>> runExchange(AccountTransaction&, SyncRequest const&);
 
+// The answer's JSON, as the device reads it: written straight from the state, byte for byte what
+// dump() of answerJson gives (a full account's answer is 30 KB, and building a tree of it first cost
+// a network thread several times as much).
+std::string answerText(ExchangeAnswer const&);
 nlohmann::json answerJson(ExchangeAnswer const&);
 
 }

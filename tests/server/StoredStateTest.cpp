@@ -4,6 +4,7 @@
 #include "base/SplitMix64.h"
 #include "server/sync/StoredStateReader.h"
 #include "server/sync/StoredStateWriter.h"
+#include "server/sync/Exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,9 @@ TEST(StoredState, WritesWhatDumpWritesAndReadsItBack)
         auto read = readWrittenState(inv, seasons, daily);
         ASSERT_TRUE(read.has_value()) << "seed " << seed << ", round " << round << ": written, then not read directly";
         ASSERT_TRUE(*read == state) << "seed " << seed << ", round " << round;
+        // The sync answer around it, too.
+        ExchangeAnswer answer { static_cast<std::int64_t>(random.next() % 100000) - (round % 7 == 0 ? 0 : 1), state, round % 3 != 0 };
+        ASSERT_EQ(answerText(answer), answerJson(answer).dump()) << "seed " << seed << ", round " << round;
     }
 }
 
