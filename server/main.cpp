@@ -211,7 +211,9 @@ int main(int argc, char** argv)
         return !GameServer::writes(request) || limiter.admit(address, RateLimiter::Clock::now());
     };
     HttpServer http(io, game, *log.value(),
-        { settings.host, settings.port, settings.readTimeout, tls.get(), admit, settings.trustedProxies, &metrics });
+        { settings.host, settings.port, settings.readTimeout, tls.get(), admit, settings.trustedProxies, &metrics,
+            // Half the network threads at most for any one client: the others stay free for the rest.
+            static_cast<std::size_t>(std::max(1, settings.threads / 2)) });
     auto port = http.start();
     if (!port)
         return fail(port.error().message);

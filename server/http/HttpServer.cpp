@@ -3,6 +3,8 @@
 // posted back onto the strand.
 #include "server/http/HttpServer.h"
 
+#include "server/http/ClientShares.h"
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -77,6 +79,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         , options(std::move(options))
         , acceptor(asio::make_strand(io))
         , retryTimer(acceptor.get_executor())
+        , shares(this->options.handlingPerClient)
     {
     }
 
@@ -106,6 +109,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
     std::mutex mutex;
     bool stopped { false };
     std::unordered_map<SessionBase*, std::weak_ptr<SessionBase>> sessions;
+    ClientShares shares;   // used only with a limit
 };
 
 namespace {
@@ -237,13 +241,29 @@ private:
             }, response.message);
             return write(std::move(response));
         }
+        m_request = std::move(request);
+        if (m_server->options.handlingPerClient == 0)
+            return handOn();
+        // A client past its share waits here, reading nothing more on this connection, until one of
+        // its other requests has been handed on.
+        auto self = this->shared_from_this();
+        if (m_server->shares.enter(m_client, [self] { asio::post(self->m_stream.get_executor(), [self] { self->handOn(); }); }))
+            handOn();
+    }
+
+    void handOn()
+    {
         // The answer may come from another thread; it is written on this connection's strand. The
         // work guard keeps the io_context running while a database thread holds the request.
         auto work = asio::make_work_guard(m_stream.get_executor());
+        Request request = std::move(*m_request);
+        m_request.reset();
         m_server->handler.handle(std::move(request), m_client, [self = this->shared_from_this(), work](Response response) {
             asio::post(self->m_stream.get_executor(),
                 [self, response = std::move(response)]() mutable { self->write(std::move(response)); });
         });
+        if (m_server->options.handlingPerClient > 0)
+            m_server->shares.leave(m_client);
     }
 
     // Answers a request that broke the protocol and closes the connection after the answer: what
@@ -329,6 +349,7 @@ private:
     std::size_t m_extensionBytes { 0 };
     bool m_framingTooLarge { false };
     std::optional<Response> m_response;
+    std::optional<Request> m_request;   // read, waiting for the client's turn
     std::string m_client;   // m_remote, or the client a trusted proxy names
     std::string m_method;
     std::string m_target;

@@ -6,6 +6,7 @@
 //     chunked alone (400);
 //   - a request that has not arrived whole within the read time-out (a header that never ends, a
 //     client that went quiet) has its connection closed.
+// One client's requests are handed on at most a few at a time (Options::handlingPerClient).
 #pragma once
 
 #include "base/Result.h"
@@ -38,6 +39,9 @@ public:
         // Proxies whose X-Forwarded-For is believed, as addresses written by address::to_string().
         std::set<std::string, std::less<>> trustedProxies;
         Metrics* metrics { nullptr };                 // none: nothing counted
+        // How many of one client's requests the handler works on at once (see ClientShares); the
+        // client's further requests wait for their turn. 0: no limit.
+        std::size_t handlingPerClient { 0 };
     };
 
     // The client behind a request that came from `peer`: the peer itself, unless the peer is a

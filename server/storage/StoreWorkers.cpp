@@ -112,7 +112,7 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
         // SQLite takes about a quarter of its budget; an ordinary one, a fortieth.)
         double const budget = static_cast<double>(m_budget.count());
         auto costly = [&](Client const& client) {
-            return client.costMicros > budget / 8 && m_cheapestRecentMicros > 0 && client.costMicros > 4 * m_cheapestRecentMicros;
+            return client.costMicros > budget / 4 && m_cheapestRecentMicros > 0 && client.costMicros > 2 * m_cheapestRecentMicros;
         };
         double expected = 0;
         bool alone = false;   // the batch holds one costly transaction, and nothing more

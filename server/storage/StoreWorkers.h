@@ -38,7 +38,7 @@ public:
     // budgets. SQLite commits cheaply (no flush to disk at each); PostgreSQL's works include their
     // round trips and its commits flush, so it takes a larger budget.
     static constexpr std::chrono::microseconds batchBudget { 3000 };
-    static constexpr std::chrono::microseconds sqliteBatchBudget { 1000 };
+    static constexpr std::chrono::microseconds sqliteBatchBudget { 250 };
     static constexpr std::size_t maxTransactionsTogether = 64;
     static constexpr std::size_t finishesHandedTogether = 8;
 
