@@ -2,6 +2,8 @@
 #include "base/ContentCoding.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -124,6 +126,25 @@ std::filesystem::path encodedFolderOf(std::filesystem::path const& pageFolder)
     if (!folder.has_filename())   // "page/"
         folder = folder.parent_path();
     return folder.parent_path() / (folder.filename().string() + "-encoded");
+}
+
+std::string plainEtag(std::string_view bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string formEtag(std::string_view plainTag, ContentCoding coding)
+{
+    if (coding == ContentCoding::identity || plainTag.size() < 2)
+        return std::string(plainTag);
+    return std::string(plainTag.substr(0, plainTag.size() - 1)) + "-" + std::string(contentCodingName(coding)) + "\"";
 }
 
 }

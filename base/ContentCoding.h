@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace lexorb {
@@ -19,6 +20,12 @@ std::string_view contentCodingSuffix(ContentCoding coding);
 // regard to case, `*` stands for every coding it does not name, and a weight that is not a number
 // counts as zero.
 ContentCoding chooseContentCoding(std::string_view acceptEncoding, bool brotliOffered, bool gzipOffered);
+
+// A file's tag for caches: a quoted hash of its plain bytes (FNV-1a: a tag to compare, not a secret).
+std::string plainEtag(std::string_view bytes);
+// A form's tag: the plain one's with the coding added. A form is made from the plain bytes, so a new
+// tag for them is a new tag for every form, and a cache never takes one form's tag for another's.
+std::string formEtag(std::string_view plainTag, ContentCoding coding);
 
 // The precompressed forms of a page folder's files, made at build time: `<folder>-encoded/<path>.br`
 // and `.gz`, beside the folder so that whatever lays out or embeds the page never takes them for

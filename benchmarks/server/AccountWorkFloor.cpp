@@ -10,6 +10,8 @@
 #include "server/storage/SqliteCheckpointer.h"
 #include "server/sync/Exchange.h"
 
+#include "benchmarks/server/SyncPlayers.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,18 +22,6 @@ using namespace lexorb;
 using namespace lexorb::server;
 
 namespace {
-
-// As sync.lua numbers its players.
-std::string playerId(long n)
-{
-    static constexpr char alphabet[] = "0123456789abcdefghjkmnpqrstvwxyz";
-    std::string text(20, '0');
-    for (int i = 19; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = alphabet[n % 32];
-        n /= 32;
-    }
-    return "tk_" + text;
-}
 
 // sync.lua's body for this player at this number, as the server reads it.
 SyncRequest requestOf(std::string const& player, long seq)
@@ -68,10 +58,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "sqlite_account_floor: %s\n", checkpointer.error().message.c_str());
         return 1;
     }
-    std::vector<std::string> players;
-    for (long thread = 0; thread < 2; ++thread)
-        for (long i = 0; i < 1000; ++i)
-            players.push_back(playerId(thread * 1000000 + i + 7));
+    std::vector<std::string> const players = syncPlayers();
 
     using Clock = std::chrono::steady_clock;
     Clock::duration spent {};

@@ -6,6 +6,8 @@
 //   sqlite_floor <database file> [seconds = 10] [batch = 64]
 #include <sqlite3.h>
 
+#include "SyncPlayers.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,18 +37,6 @@ void run(sqlite3* database, sqlite3_stmt* statement)
     }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-}
-
-// As sync.lua numbers its players.
-std::string playerId(long n)
-{
-    static constexpr char alphabet[] = "0123456789abcdefghjkmnpqrstvwxyz";
-    std::string text(20, '0');
-    for (int i = 19; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = alphabet[n % 32];
-        n /= 32;
-    }
-    return "tk_" + text;
 }
 
 }
@@ -91,10 +81,7 @@ CREATE TABLE IF NOT EXISTS exchanges (player TEXT NOT NULL, game TEXT NOT NULL, 
         "INSERT INTO exchanges (player, game, device, seq, delta) VALUES (?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT (player, game, device) DO UPDATE SET seq = excluded.seq, delta = excluded.delta");
 
-    std::vector<std::string> players;
-    for (long thread = 0; thread < 2; ++thread)
-        for (long i = 0; i < 1000; ++i)
-            players.push_back(playerId(thread * 1000000 + i + 7));
+    std::vector<std::string> const players = syncPlayers();
     std::string const inv = R"(["winter-scene","fx-winter"])";
     std::string const daily = R"({"last":"2026-12-10","step":1,"total":1})";
     auto text = [](sqlite3_stmt* statement, int index, std::string const& value) {

@@ -115,16 +115,10 @@ Result<std::optional<ExchangeAnswer>> runExchange(AccountTransaction& transactio
 
 std::string answerText(ExchangeAnswer const& answer)
 {
-    // The members in the order of the tree's keys.
+    // Members in the order of their names, as the answer has always been written.
     return std::string(R"({"applied":)") + (answer.applied ? "true" : "false") + R"(,"daily":)" + storedDailyText(answer.state)
         + R"(,"gems":)" + std::to_string(answer.gems) + R"(,"inv":)" + storedInvText(answer.state) + R"(,"seasons":)"
         + storedSeasonsText(answer.state) + "}";
-}
-
-nlohmann::json answerJson(ExchangeAnswer const& answer)
-{
-    return { { "gems", answer.gems }, { "applied", answer.applied }, { "inv", invToJson(answer.state) },
-        { "seasons", seasonsToJson(answer.state) }, { "daily", dailyToJson(answer.state) } };
 }
 
 }

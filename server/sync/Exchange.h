@@ -7,9 +7,8 @@
 #include "server/storage/AccountStore.h"
 #include "server/sync/SyncRequest.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
+#include <string>
 
 namespace lexorb::server {
 
@@ -56,10 +55,9 @@ std::int64_t changedBalance(std::int64_t balance, std::int64_t change);
 // server, never by a device).
 Result<std::optional<ExchangeAnswer>> runExchange(AccountTransaction&, SyncRequest const&);
 
-// The answer's JSON, as the device reads it: written straight from the state, byte for byte what
-// dump() of answerJson gives (a full account's answer is 30 KB, and building a tree of it first cost
-// a network thread several times as much).
+// The answer's JSON, as the device reads it: {"applied","daily","gems","inv","seasons"} in that order,
+// compact, the state's parts as they are stored. Written straight from the state: a full account's
+// answer is 30 KB, and building a JSON tree of it first cost a network thread several times as much.
 std::string answerText(ExchangeAnswer const&);
-nlohmann::json answerJson(ExchangeAnswer const&);
 
 }

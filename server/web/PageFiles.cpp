@@ -22,18 +22,6 @@ std::optional<std::string> readBytes(std::filesystem::path const& path)
     return bytes.str();
 }
 
-std::string quotedHash(std::string const& bytes)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;   // FNV-1a: a tag to compare, not a secret
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return std::string("\"") + text + "\"";
-}
-
 }
 
 Result<PageFiles> PageFiles::load(std::filesystem::path const& folder)
@@ -54,7 +42,7 @@ Result<PageFiles> PageFiles::load(std::filesystem::path const& folder)
         PageFile file;
         file.bytes = std::make_shared<std::string const>(std::move(*bytes));
         file.contentType = ContentPaths::contentType(key);
-        file.etag = quotedHash(*file.bytes);
+        file.etag = plainEtag(*file.bytes);
         file.carriesPolicy = ContentPaths::carriesPolicy(key);
         file.cacheControl = ContentPaths::cacheControl(key);
         for (ContentCoding coding : { ContentCoding::brotli, ContentCoding::gzip }) {
@@ -82,8 +70,7 @@ PageForm PageFile::formFor(std::string_view acceptEncoding) const
     ContentCoding coding = chooseContentCoding(acceptEncoding, brotli != nullptr, gzip != nullptr);
     if (coding == ContentCoding::identity)
         return { bytes, etag, coding };
-    std::string tag = etag.substr(0, etag.size() - 1) + "-" + std::string(contentCodingName(coding)) + "\"";
-    return { coding == ContentCoding::brotli ? brotli : gzip, std::move(tag), coding };
+    return { coding == ContentCoding::brotli ? brotli : gzip, formEtag(etag, coding), coding };
 }
 
 PageFile const& PageFiles::resolve(std::string_view pathInPage) const

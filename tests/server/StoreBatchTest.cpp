@@ -29,6 +29,17 @@ struct TempDatabase {
     std::string path() const { return (folder / "accounts.sqlite3").string(); }
 };
 
+// One database thread on the test's file.
+Result<std::unique_ptr<StoreWorkers>> sqliteWorkers(TempDatabase const& database, std::size_t maxQueued)
+{
+    return StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
+        auto store = SqliteAccountStore::open(database.path());
+        if (!store)
+            return store.error();
+        return std::unique_ptr<AccountStore>(std::move(store).value());
+    }, 1, maxQueued);
+}
+
 std::optional<std::int64_t> balance(AccountStore& store, std::string const& player)
 {
     std::optional<std::int64_t> found;
@@ -73,12 +84,7 @@ TEST(StoreBatch, AFailingTransactionLeavesNoTraceAndTheOthersAreStored)
 TEST(StoreBatch, WaitingTransactionsRunTogetherAndFinishInOrder)
 {
     TempDatabase database;
-    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(database.path());
-        if (!store)
-            return store.error();
-        return std::unique_ptr<AccountStore>(std::move(store).value());
-    }, 1, 1000);
+    auto workers = sqliteWorkers(database, 1000);
     ASSERT_TRUE(workers) << workers.error().message;
 
     // The one store thread is held until everything is queued, so the transactions wait together.
@@ -206,12 +212,7 @@ TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
 {
     TempDatabase database;
     std::size_t const maxQueued = 40;
-    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(database.path());
-        if (!store)
-            return store.error();
-        return std::unique_ptr<AccountStore>(std::move(store).value());
-    }, 1, maxQueued);
+    auto workers = sqliteWorkers(database, maxQueued);
     ASSERT_TRUE(workers) << workers.error().message;
     StoreWorkers& store = *workers.value();
 
@@ -271,6 +272,58 @@ TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
     EXPECT_EQ(balance(*accounts.value(), "tk_light"), 2);
 }
 
+// What the tests below see happen, in order, from the database thread and the test's; and a hold on
+// the queue, so that what is posted while it holds is taken together once it lets go.
+struct Happenings {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> events;
+    bool released { false };
+
+    void note(std::string what)
+    {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(what));
+        changed.notify_all();
+    }
+    // Waits for `count` events, then forgets them.
+    void awaitThenForget(std::size_t count)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return events.size() == count; });
+        events.clear();
+    }
+    bool hold(StoreWorkers& store)
+    {
+        return store.post([this](AccountStore&) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return released; });
+        });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+    }
+    StoreWorkers::Finish answered(std::string what)
+    {
+        return [this, what](Result<Ok>) { note(what + " answered"); };
+    }
+    // A credit that takes a quarter of the budget, saying when it runs.
+    AccountStore::Work slowCredit(std::string player, std::string what)
+    {
+        AccountStore::Work write = credit(std::move(player), 1);
+        return [this, write, what](AccountTransaction& transaction) {
+            note(what + " runs");
+            std::this_thread::sleep_for(StoreWorkers::batchBudget / 4);
+            return write(transaction);
+        };
+    }
+};
+
 // Transactions that each take a quarter of the budget would fit four to a batch, and an exchange
 // sharing a batch with them is answered only once all have run. Beside a client whose exchanges are
 // far cheaper, each such one runs in a batch of its own instead: the cheap exchange is answered
@@ -278,55 +331,24 @@ TEST(StoreBatch, ClientsTakeTurnsAndACostlyOneGetsNoMoreThanItsShare)
 TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
 {
     TempDatabase database;
-    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(database.path());
-        if (!store)
-            return store.error();
-        return std::unique_ptr<AccountStore>(std::move(store).value());
-    }, 1, 40);
+    auto workers = sqliteWorkers(database, 40);
     ASSERT_TRUE(workers) << workers.error().message;
     StoreWorkers& store = *workers.value();
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> events;
-    auto note = [&](std::string what) {
-        std::lock_guard lock(mutex);
-        events.push_back(std::move(what));
-        changed.notify_all();
-    };
-    auto costly = [&](int number) {
-        AccountStore::Work write = credit("tk_heavy", 1);
-        return [&, write, number](AccountTransaction& transaction) {
-            note("heavy " + std::to_string(number) + " runs");
-            std::this_thread::sleep_for(StoreWorkers::batchBudget / 4);
-            return write(transaction);
-        };
-    };
-    auto finished = [&](std::string what) { return [&, what](Result<Ok>) { note(what + " answered"); }; };
+    Happenings happened;
+    auto costly = [&](int number) { return happened.slowCredit("tk_heavy", "heavy " + std::to_string(number)); };
     // The store learns what each client's transactions take.
-    ASSERT_TRUE(store.postTransaction(costly(0), finished("heavy 0"), "192.0.2.1"));
-    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), finished("light 0"), "198.51.100.7"));
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return events.size() == 3; });
-        events.clear();
-    }
-    bool released = false;
-    ASSERT_TRUE(store.post([&](AccountStore&) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return released; });
-    }));
+    ASSERT_TRUE(store.postTransaction(costly(0), happened.answered("heavy 0"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), happened.answered("light 0"), "198.51.100.7"));
+    happened.awaitThenForget(3);
+    ASSERT_TRUE(happened.hold(store));
     for (int i = 1; i <= 4; ++i)
-        ASSERT_TRUE(store.postTransaction(costly(i), finished("heavy " + std::to_string(i)), "192.0.2.1"));
-    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), finished("light"), "198.51.100.7"));
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
+        ASSERT_TRUE(store.postTransaction(costly(i), happened.answered("heavy " + std::to_string(i)), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(credit("tk_light", 1), happened.answered("light"), "198.51.100.7"));
+    happened.release();
     store.stop();
 
+    std::vector<std::string> const& events = happened.events;
     auto position = [&](std::string const& what) { return std::find(events.begin(), events.end(), what) - events.begin(); };
     ASSERT_EQ(events.size(), 9u);
     EXPECT_LT(position("light answered"), position("heavy 2 runs"));
@@ -338,54 +360,21 @@ TEST(StoreBatch, AnotherClientIsNotHeldToTheEndOfABatchOfCostlyOnes)
 TEST(StoreBatch, ClientsAlikeInCostShareABatch)
 {
     TempDatabase database;
-    auto workers = StoreWorkers::start([&] () -> Result<std::unique_ptr<AccountStore>> {
-        auto store = SqliteAccountStore::open(database.path());
-        if (!store)
-            return store.error();
-        return std::unique_ptr<AccountStore>(std::move(store).value());
-    }, 1, 40);
+    auto workers = sqliteWorkers(database, 40);
     ASSERT_TRUE(workers) << workers.error().message;
     StoreWorkers& store = *workers.value();
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> events;
-    auto note = [&](std::string what) {
-        std::lock_guard lock(mutex);
-        events.push_back(std::move(what));
-        changed.notify_all();
-    };
-    auto slow = [&](std::string name) {
-        AccountStore::Work write = credit("tk_" + name, 1);
-        return [&, write, name](AccountTransaction& transaction) {
-            note(name + " runs");
-            std::this_thread::sleep_for(StoreWorkers::batchBudget / 4);
-            return write(transaction);
-        };
-    };
-    auto finished = [&](std::string what) { return [&, what](Result<Ok>) { note(what + " answered"); }; };
-    ASSERT_TRUE(store.postTransaction(slow("one"), finished("one"), "192.0.2.1"));
-    ASSERT_TRUE(store.postTransaction(slow("two"), finished("two"), "192.0.2.2"));
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return events.size() == 4; });
-        events.clear();
-    }
-    bool released = false;
-    ASSERT_TRUE(store.post([&](AccountStore&) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return released; });
-    }));
-    ASSERT_TRUE(store.postTransaction(slow("one again"), finished("one again"), "192.0.2.1"));
-    ASSERT_TRUE(store.postTransaction(slow("two again"), finished("two again"), "192.0.2.2"));
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
+    Happenings happened;
+    ASSERT_TRUE(store.postTransaction(happened.slowCredit("tk_one", "one"), happened.answered("one"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(happened.slowCredit("tk_two", "two"), happened.answered("two"), "192.0.2.2"));
+    happened.awaitThenForget(4);
+    ASSERT_TRUE(happened.hold(store));
+    ASSERT_TRUE(store.postTransaction(happened.slowCredit("tk_one", "one again"), happened.answered("one again"), "192.0.2.1"));
+    ASSERT_TRUE(store.postTransaction(happened.slowCredit("tk_two", "two again"), happened.answered("two again"), "192.0.2.2"));
+    happened.release();
     store.stop();
 
-    EXPECT_EQ(events, (std::vector<std::string> { "one again runs", "two again runs", "one again answered", "two again answered" }));
+    EXPECT_EQ(happened.events, (std::vector<std::string> { "one again runs", "two again runs", "one again answered", "two again answered" }));
 }
 
 }

@@ -17,6 +17,13 @@
 namespace lexorb::server {
 namespace {
 
+// The sync answer as a JSON tree, the way it was written before it was written directly.
+nlohmann::json answerJson(ExchangeAnswer const& answer)
+{
+    return { { "gems", answer.gems }, { "applied", answer.applied }, { "inv", invToJson(answer.state) },
+        { "seasons", seasonsToJson(answer.state) }, { "daily", dailyToJson(answer.state) } };
+}
+
 std::string const emptyInv = "[]";
 std::string const emptySeasons = "{}";
 std::string const emptyDaily = R"({"last":"","step":0,"total":0})";

@@ -62,18 +62,6 @@ std::string readBytes(std::filesystem::path const& path)
     return bytes.str();
 }
 
-std::string quotedHash(std::string const& bytes, std::string_view suffix)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;   // FNV-1a: a tag to compare, not a secret
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    }
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return "\"" + std::string(text) + std::string(suffix) + "\"";
-}
-
 std::map<std::string, File> readTree(std::filesystem::path const& root)
 {
     std::map<std::string, File> files;
@@ -84,15 +72,13 @@ std::map<std::string, File> readTree(std::filesystem::path const& root)
         auto relative = std::filesystem::relative(entry.path(), root);
         File file;
         file.identity.bytes = readBytes(entry.path());
-        // The tags of the compressed forms are the plain form's with the coding added: a form is
-        // made from the plain bytes, so a new tag for them is a new tag for it.
-        file.identity.etag = quotedHash(file.identity.bytes, "");
+        file.identity.etag = lexorb::plainEtag(file.identity.bytes);
         auto formOf = [&](ContentCoding coding) -> std::optional<Form> {
             auto path = encoded / (relative.string() + std::string(lexorb::contentCodingSuffix(coding)));
             std::error_code error;
             if (!std::filesystem::is_regular_file(path, error))
                 return std::nullopt;
-            return Form { readBytes(path), quotedHash(file.identity.bytes, "-" + std::string(lexorb::contentCodingName(coding))) };
+            return Form { readBytes(path), lexorb::formEtag(file.identity.etag, coding) };
         };
         file.brotli = formOf(ContentCoding::brotli);
         file.gzip = formOf(ContentCoding::gzip);
