@@ -3,25 +3,8 @@
 -- 71 seasons with claims: about 30 KB each way, the season points rising so that every exchange
 -- writes the state back. What the database thread does per exchange is then mostly the stored
 -- state's reading and writing. Reports answers other than 200.
-local alphabet = "0123456789abcdefghjkmnpqrstvwxyz"
-local threads = {}
-local made = 0
-
-function setup(thread)
-  thread:set("threadIndex", made)
-  made = made + 1
-  table.insert(threads, thread)
-end
-
-local function keyOf(n)
-  local text = ""
-  for _ = 1, 20 do
-    local digit = n % 32
-    text = alphabet:sub(digit + 1, digit + 1) .. text
-    n = math.floor(n / 32)
-  end
-  return text
-end
+local common = dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "") .. "common.lua")
+common.countAnswersOtherThan(200)
 
 local slots = { "scene", "letters", "fx", "frame", "tile", "board", "sound", "badge" }
 local items = {}
@@ -40,24 +23,13 @@ end
 local otherSeasons = table.concat(seasons, ",")
 
 local sent = 0
-failures = 0
 
 function request()
   sent = sent + 1
-  local player = "tk_" .. keyOf(threadIndex * 1000000 + sent % 200 + 11)
+  local player = "tk_" .. common.keyOf(threadIndex * 1000000 + sent % 200 + 11)
   local seq = math.floor(sent / 200) + 1
   local body = string.format('{"game":"lexorb","player":"%s","device":"bench0000001","seq":%d,"delta":1,"inv":%s,' ..
     '"seasons":{"winter-2026":{"pts":%d,"free":[0,1,2,3,4,5,6,7,8,9],"prem":[1,3,5,7,9]},%s},' ..
     '"daily":{"last":"2026-12-10","step":4,"total":365},"join":false}', player, seq, inv, seq, otherSeasons)
   return wrk.format("POST", "/api/sync", { ["Content-Type"] = "application/json" }, body)
-end
-
-function response(status)
-  if status ~= 200 then failures = failures + 1 end
-end
-
-function done()
-  local total = 0
-  for _, thread in ipairs(threads) do total = total + thread:get("failures") end
-  print(string.format("answers other than 200: %d", total))
 end

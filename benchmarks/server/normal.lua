@@ -1,10 +1,9 @@
 -- wrk script: one ordinary player's exchanges (sync.lua's body) through the trusted proxy as
 -- 203.0.113.2, for its latency while another client loads the server.
-local threads = {}
-local sent = 0
-failures = 0
+local common = dofile((debug.getinfo(1, "S").source:match("^@(.*/)") or "") .. "common.lua")
+common.countAnswersOtherThan(200)
 
-function setup(thread) table.insert(threads, thread) end
+local sent = 0
 
 function request()
   sent = sent + 1
@@ -12,14 +11,4 @@ function request()
     '"inv":["winter-scene","fx-winter"],"seasons":{"winter-2026":{"pts":%d,"free":[0,1],"prem":[]}},' ..
     '"daily":{"last":"2026-12-10","step":1,"total":1},"join":false}', sent, sent)
   return wrk.format("POST", "/api/sync", { ["Content-Type"] = "application/json", ["X-Forwarded-For"] = "203.0.113.2" }, body)
-end
-
-function response(status)
-  if status ~= 200 then failures = failures + 1 end
-end
-
-function done()
-  local total = 0
-  for _, thread in ipairs(threads) do total = total + thread:get("failures") end
-  print(string.format("answers other than 200: %d", total))
 end
