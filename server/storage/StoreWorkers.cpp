@@ -105,11 +105,11 @@ void StoreWorkers::takeBatch(std::vector<Queued>& taken)
     } else {
         // Transactions, one per client in turn, while the batch's expected time stays within budget;
         // the first is always taken, however costly, so that every client moves on. A costly one
-        // runs alone: one expected to take more than an eighth of the budget and more than four
-        // times what the cheapest client of late takes. That client then waits for one
-        // such, not for a batch of them, and its own cheap exchange is not held to the end of one
-        // either; clients alike in cost share their commits as ever. (A full account's exchange on
-        // SQLite takes about a quarter of its budget; an ordinary one, a fortieth.)
+        // runs alone: one expected to take more than a quarter of the budget and more than twice
+        // what the cheapest client of late takes. That client then waits for one such, not for a
+        // batch of them, and its own cheap exchange is not held to the end of one either; clients
+        // alike in cost share their commits as ever. (On SQLite a full account's exchange takes
+        // about 100 µs, two fifths of the budget; an ordinary one about a twentieth.)
         double const budget = static_cast<double>(m_budget.count());
         auto costly = [&](Client const& client) {
             return client.costMicros > budget / 4 && m_cheapestRecentMicros > 0 && client.costMicros > 2 * m_cheapestRecentMicros;

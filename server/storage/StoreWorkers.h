@@ -4,9 +4,10 @@
 //
 // Work is queued per client (the address a request came from), and the clients take turns: a batch
 // takes one transaction from each waiting client in turn, and stops once the time its transactions
-// are expected to take (each client's recent average) passes a budget. A client that sends costly
-// requests from many connections at once then delays another client's exchange by about one budget,
-// not by all of its own queue. One client's jobs and transactions run in the order it posted them.
+// are expected to take (each client's recent average) passes a budget; a transaction far costlier
+// than other clients' runs in a batch of its own (see takeBatch). A client that sends costly requests
+// from many connections at once then delays another client's exchange by about one of them, not by
+// all of its own queue. One client's jobs and transactions run in the order it posted them.
 #pragma once
 
 #include "server/storage/AccountStore.h"
